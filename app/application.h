@@ -1,0 +1,39 @@
+#pragma once
+// The application object: the idle event of the message loop and the standard
+// error box.
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+class TApplication : public QObject {
+  Q_OBJECT
+public:
+  TApplication();
+  ~TApplication() override;
+
+  // Called each time the message loop has handled everything pending and is
+  // about to wait. The handler sets Done: True lets the loop wait for the next
+  // event; False makes it come straight back and call the handler again.
+  using TIdleEvent = std::function<void(QObject *Sender, bool &Done)>;
+  void SetOnIdle(TIdleEvent Handler);
+
+  // Shows Message in the standard error box, then returns; the program goes on.
+  void ShowException(const QString &Message);
+  QWidget *MainForm = nullptr;
+
+  // Runs Action; an exception it throws is shown in the error box.
+  void Guarded(const std::function<void()> &Action);
+
+  // Number of idle passes so far (diagnostics and tests).
+  long long IdleCount() const { return IdleCount_; }
+
+private:
+  void AboutToBlock();
+  TIdleEvent OnIdle_;
+  bool InIdle_ = false;
+  bool InErrorBox_ = false;
+  long long IdleCount_ = 0;
+  QMetaObject::Connection Hook_;
+};

@@ -1,0 +1,147 @@
+#include "app/main_window.h"
+
+#include <QMenuBar>
+#include <exception>
+
+#include "app/application.h"
+#include "app/mixer_setup.h"
+
+TForm1::TForm1(AudioDevices Devices, TApplication &Application)
+    : Application_(Application), State_(std::make_unique<ProcessState>()),
+      Devices_(std::move(Devices)) {
+  AudioIn1 = Devices_.In.get();
+  AudioOut1 = Devices_.Out.get();
+  AudioMixer1 = Devices_.Mixer.get();
+  Application_.MainForm = this;
+
+  CreateControls();
+  CreateMenu();
+  // The designed component settings.
+  AudioOut1->FrameRate = 22050;
+  AudioIn1->BufferSize = 32000;
+  AudioIn1->NumBuffers = 2;
+  AudioIn1->FrameRate = 44100;
+  AudioIn1->Stereo = true;
+  AudioMixer1->MixerID = 0;
+  BindEvents();
+
+  Application_.Guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() {
+  Application_.SetOnIdle(nullptr);
+  if (Application_.MainForm == this)
+    Application_.MainForm = nullptr;
+}
+
+void TForm1::BindEvents() {
+  // Every handler runs guarded: an exception it throws is reported in the
+  // error box and the program goes on.
+  const auto bind = [this](void (TForm1::*Handler)(QObject *)) -> TNotifyEvent {
+    return [this, Handler] { Application_.Guarded([&] { (this->*Handler)(this); }); };
+  };
+  TrackBar1->OnChange = bind(&TForm1::TrackBar1Change);
+  TrackBar2->OnChange = bind(&TForm1::TrackBar2Change);
+  Timer1->OnTimer = bind(&TForm1::Timer1Timer);
+  Button203->OnClick = bind(&TForm1::Button203Click);
+  Button204->OnClick = bind(&TForm1::Button204Click);
+  automat1->OnClick = bind(&TForm1::automat1Click);
+  rukovstejnosmrnvoltmetr1->OnClick = bind(&TForm1::rukovstejnosmrnvoltmetr1Click);
+  rukovstdavvoltmetr1->OnClick = bind(&TForm1::rukovstdavvoltmetr1Click);
+  NEZOBRAZITVOLTMETR1->OnClick = bind(&TForm1::NEZOBRAZITVOLTMETR1Click);
+  rukovstejnosmrnamprmetr1->OnClick = bind(&TForm1::rukovstejnosmrnamprmetr1Click);
+  digitlnstdavamprmetr50Hz1->OnClick = bind(&TForm1::digitlnstdavamprmetr50Hz1Click);
+  NEZOBRAZITAMPRMETR1->OnClick = bind(&TForm1::NEZOBRAZITAMPRMETR1Click);
+  zobrazitvoltmetrstejnosmrnhozdroje3->OnClick = bind(&TForm1::zobrazitvoltmetrstejnosmrnhozdroje3Click);
+  digitlnvoltmetrstejnosmrnhozdroje2->OnClick = bind(&TForm1::digitlnvoltmetrstejnosmrnhozdroje2Click);
+  digitlnvoltmetrstdavhozdroje50Hz1->OnClick = bind(&TForm1::digitlnvoltmetrstdavhozdroje50Hz1Click);
+  zobrazitvoltmetrstejnosmrnhozdroje4->OnClick = bind(&TForm1::zobrazitvoltmetrstejnosmrnhozdroje4Click);
+
+  // Buffer events come from the audio components, also on the UI thread.
+  AudioIn1->OnBufferFilled = [this](void *Buffer, int32_t &Size) {
+    return AudioIn1BufferFilled(Buffer, Size);
+  };
+  AudioOut1->OnFillBuffer = [this](void *Buffer, int32_t &Size) {
+    return AudioOut1FillBuffer(Buffer, Size);
+  };
+}
+
+void TForm1::FormCreate(QObject *) {
+  ProcessState &s = State();
+
+  // The window opens in the top-left corner: the designed client area of
+  // 792 x 539 below the menu bar.
+  move(0, 0);
+  resize(792, 539 + menuBar()->sizeHint().height());
+
+  PaintCurrentFace();
+  PaintVoltageFace();
+  PaintSourceFace();
+  DrawSourceScale1();
+  DrawSourceNeedle();
+
+  s.VoltageAnalogOff = 0;
+  s.CurrentAnalogOff = 0;
+  s.SourceAnalogOff = 0;
+  Panel10->hide();
+  TrackBar1->show();
+  Edit2->show();
+  PaintControlStrip();
+  s.VoltageValue = 0.0;
+  s.CurrentValue = 0.0;
+  s.SourceValue = 0.0;
+  Image2->show();
+  s.CurrentScaleShown.fill(0);
+  s.VoltageScaleShown.fill(0);
+  s.SourceScaleShown.fill(0);
+  s.CurrentNeedleOldX = 0;
+  s.VoltageNeedleOldX = 0;
+  s.CurrentNeedleX = 0;
+  s.VoltageNeedleX = 0;
+  s.SourceNeedleOldX = 0;
+  s.SourceNeedleX = 0;
+  ToneFrequency = 50;
+  TrackBar1->SetPosition(30);
+  s.Amplitude = TrackBar1->Position() * 100;
+  s.VoltageGain = 0.865;
+  // The current factor starts a little below the 0.03 that the first return
+  // to full recording level sets.
+  s.CurrentGain = 0.0288;
+  s.GainReduced = 0;
+
+  // A mixer that cannot be opened is reported, but measurement and the
+  // generator still start: without them the window would be dead.
+  try {
+    SetUpMixer();
+  } catch (const std::exception &error) {
+    Application_.ShowException(QString::fromUtf8(error.what()));
+  }
+
+  Timer1->SetEnabled(false);
+  s.SourceMeterStopped = 0;
+  TrackBar2->SetPosition(50);
+
+  AudioIn1->Start();
+  if (!AudioOut1->Start())
+    AudioOut1->Start();
+
+  Application_.SetOnIdle([this](QObject *Sender, bool &Done) { MyIdleEvent(Sender, Done); });
+}
+
+void TForm1::SetUpMixer() {
+  RecordingLineVolume = nullptr;
+  AudioMixer1->Open();
+  MixerLines lines = FindMixerLines(AudioMixer1->Destinations);
+  RecordingLineVolume = RouteLineInput(*AudioMixer1, lines);
+}
+
+void TForm1::MyIdleEvent(QObject *, bool &Done) {
+  MeasureVoltage();
+  MeasureCurrent();
+  UpdateVoltageMeter();
+  UpdateCurrentMeter();
+  UpdateSourceMeter();
+  // Wait for the next event: every change of state arrives as one, and a
+  // pass over unchanged state would compute and paint nothing new.
+  Done = true;
+}

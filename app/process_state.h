@@ -1,0 +1,51 @@
+#pragma once
+// The program's process-wide state, under the names the whole program uses.
+// One instance lives as long as the main window; every value starts at zero
+// (FormCreate gives the first values), so a test can make a fresh one.
+
+#include <array>
+#include <cstdint>
+
+struct ProcessState {
+  // Capture: interleaved left/right samples of the last input buffer. Only
+  // entries 0..15999 are ever written; the rest stay zero for good, and the
+  // readings depend on that (the RMS runs over 16000 values per channel).
+  std::array<int32_t, 44100> InputSamples{};
+
+  // Measurement.
+  int32_t SampleCount = 0;                      // values per channel, 16000
+  std::array<int32_t, 16001> VoltageSamples{};  // working copies, entries 0..N
+  std::array<int32_t, 16001> CurrentSamples{};
+  uint16_t VoltagePeak = 0;   // largest |smoothed voltage sample| of the pass
+  double VoltageValue = 0.0;  // millivolts
+  double CurrentValue = 0.0;  // milliamperes
+  double VoltageGain = 0.0;   // calibration factors, switched with the level
+  double CurrentGain = 0.0;
+  int32_t GainReduced = 0;    // 1 while the left recording level is lowered
+
+  // Meters.
+  double SourceValue = 0.0;  // generator output, millivolts
+  int32_t CurrentNeedleX = 0, VoltageNeedleX = 0, SourceNeedleX = 0;
+  int32_t CurrentNeedleOldX = 0, VoltageNeedleOldX = 0, SourceNeedleOldX = 0;
+  // One flag per range; [r - 1] is range r. The flag of the range shown in the
+  // latest pass is 1; all zero asks for a repaint of the scale.
+  std::array<int32_t, 7> CurrentScaleShown{};
+  std::array<int32_t, 5> VoltageScaleShown{};
+  std::array<int32_t, 5> SourceScaleShown{};
+
+  // Display modes (1 = the meter paints nothing).
+  int32_t VoltageAnalogOff = 0, CurrentAnalogOff = 0, SourceAnalogOff = 0;
+  int32_t SourceMeterStopped = 0;
+
+  // Generator: peak sample value of the tone, 0..32700.
+  int32_t Amplitude = 0;
+
+  // Frequency sweep.
+  int32_t SweepRunning = 0;
+  int32_t SweepStart = 0;     // Hz
+  int32_t SweepEnd = 0;       // Hz
+  int32_t SweepStep = 0;      // Hz
+  int32_t SweepInterval = 0;  // ms
+  int32_t SweepSteps = 0;
+  int32_t SweepTicks = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The three sound-card components the main window owns.
+
+#include <memory>
+
+#include "audio/audio_io.h"
+#include "audio/audio_mixer.h"
+
+struct AudioDevices {
+  std::unique_ptr<TAudioIn> In;
+  std::unique_ptr<TAudioOut> Out;
+  std::unique_ptr<TAudioMixer> Mixer;
+};
+
+// The real components: PortAudio's default input and output, ALSA's "default"
+// mixer. Defined by the audio layer.
+AudioDevices MakeSystemAudioDevices();

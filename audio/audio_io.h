@@ -1,0 +1,72 @@
+#pragma once
+// Wave input and output as the program uses them: a ring of fixed-size
+// buffers, a start operation, and buffer events that always run on the
+// user-interface thread.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Buffer event: Buffer points to the buffer's bytes; Size is its length in
+// bytes (the handler may change it, see each component). The result tells the
+// component whether to hand the buffer (back) to the device.
+using TBufferEvent = std::function<bool(void *Buffer, int32_t &Size)>;
+
+// Wave input (recording) on the system's default input device.
+class TAudioIn {
+public:
+  virtual ~TAudioIn() = default;
+
+  // Settings, given before Start. Size in bytes, rounded down to whole frames.
+  int32_t BufferSize = 32000;
+  int32_t NumBuffers = 2;
+  int32_t FrameRate = 44100;
+  bool Stereo = true;
+  int32_t Quantization = 16;  // bits per sample; only 16 is supported
+
+  // Called on the UI thread with each filled buffer, in recording order, with
+  // Size = BufferSize. True hands the buffer back for recording; False keeps it
+  // out, and once no buffer is left with the device the input closes.
+  TBufferEvent OnBufferFilled;
+
+  // Opens the device, hands it every buffer and starts recording. False (with
+  // ErrorText set) when already open or when the device cannot be opened or
+  // started. Never throws.
+  virtual bool Start() = 0;
+  virtual bool Active() const = 0;
+  virtual std::string ErrorText() const = 0;
+  // Frames dropped because no buffer was free (diagnostics only).
+  virtual int64_t Overruns() const { return 0; }
+};
+
+// Wave output (playback) on the system's default output device.
+class TAudioOut {
+public:
+  virtual ~TAudioOut() = default;
+
+  int32_t BufferSize = 8192;
+  int32_t NumBuffers = 4;
+  int32_t FrameRate = 22050;
+  bool Stereo = false;
+  int32_t Quantization = 16;
+  bool Paused = false;
+
+  // Asked for the contents of each buffer, on the UI thread, with
+  // Size = BufferSize on entry; the handler leaves in Size the bytes filled and
+  // returns False when there is nothing to play.
+  TBufferEvent OnFillBuffer;
+
+  // Opens the device, fills buffers 0 .. NumBuffers-1 in order through
+  // OnFillBuffer on the calling thread, then plays them. False (ErrorText set,
+  // nothing changed) when already open, when the device cannot be opened, or
+  // when the first fill returns False. Resets FilledBuffers to 0. Never throws.
+  virtual bool Start() = 0;
+  virtual bool Active() const = 0;
+  virtual std::string ErrorText() const = 0;
+
+  // Buffers for which OnFillBuffer returned True since the last start: 0 while
+  // the first buffer is being filled, 1 during the second, and so on.
+  virtual int64_t FilledBuffers() const = 0;
+  // Times the device had nothing queued and played silence (diagnostics only).
+  virtual int64_t Underruns() const { return 0; }
+};

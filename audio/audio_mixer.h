@@ -1,0 +1,91 @@
+#pragma once
+// The sound card's mixer as a tree of lines: destinations (speakers, wave-in,
+// ...) each with its source lines, every line with its controls, every control
+// with one value per channel (or per item, for a multiplexer). Values are
+// 0..65535 and stand for the fraction value/65535 of the full signal amplitude.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class TLineType {
+  Other,
+  // destinations
+  DstSpeakers,
+  DstHeadphones,
+  DstWaveIn,
+  // sources
+  SrcWaveOut,
+  SrcLine,
+  SrcMicrophone,
+  SrcCompactDisc,
+  SrcAuxiliary,
+  SrcTelephone,
+};
+
+enum class TControlKind { Volume, Mute, Mux, Bass, Treble, Other };
+
+// One channel value of a volume control, or one item of a multiplexer.
+struct TVolume {
+  std::string Name;  // item name for a multiplexer ("Line", "Mic", ...)
+  int32_t Value = 0;
+};
+
+class TAudioControl {
+public:
+  TControlKind Kind = TControlKind::Volume;
+  std::string Name;
+  // Volume: channel 0 is left (front-left), channel 1 right. A control with a
+  // single uniform value has one entry. Multiplexer: one entry per item.
+  std::vector<TVolume> Values;
+  int32_t Max = 65535;
+  // Cleared once the device refused a value; later settings are then ignored.
+  bool Usable = true;
+  int32_t Handle = -1;  // the mixer implementation's own reference
+};
+
+class TSource {
+public:
+  TLineType Type = TLineType::Other;
+  std::string Name;
+  std::vector<TAudioControl> Controls;
+};
+
+class TDestination {
+public:
+  TLineType Type = TLineType::Other;
+  std::string Name;
+  std::vector<TAudioControl> Controls;
+  std::vector<TSource> Sources;
+};
+
+class TAudioMixer {
+public:
+  virtual ~TAudioMixer() = default;
+
+  int32_t MixerID = 0;  // mixer device number; 0 is the system's default mixer
+
+  // Opens mixer device MixerID and reads every line, control and value into
+  // Destinations. Throws std::runtime_error with the user-facing text
+  // ("No mixer device present in this system.", "Function mixerOpen failed",
+  // "Function mixerGetDevCaps failed. Mixer device ID: 0").
+  virtual void Open() = 0;
+
+  std::vector<TDestination> Destinations;
+
+  // Sets one channel's value and sends the control's values for all channels
+  // at once. A control with one uniform value takes the left value. A refused
+  // value marks the control unusable, silently. Channel 0 = left, 1 = right.
+  void SetChannel(TAudioControl &Control, int Channel, int32_t Value);
+  void SetLeft(TAudioControl &Control, int32_t Value) { SetChannel(Control, 0, Value); }
+  void SetRight(TAudioControl &Control, int32_t Value) { SetChannel(Control, 1, Value); }
+
+  // Multiplexer: gives item Index the control's maximum and clears the others.
+  // Does nothing when Index is not below the item count.
+  void SelectItem(TAudioControl &Mux, int Index);
+
+protected:
+  // Writes the control's current Values to the device; false when refused.
+  virtual bool Apply(const TAudioControl &Control) = 0;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// Test doubles of the audio components: input buffers fed on demand, output
+// buffers recorded, mixer calls recorded.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/audio_devices.h"
+
+class FakeAudioIn : public TAudioIn {
+public:
+  bool Start() override;
+  bool Active() const override { return Active_; }
+  std::string ErrorText() const override { return Error; }
+
+  // Delivers one filled buffer of interleaved 16-bit samples to
+  // OnBufferFilled, as the device would; returns the handler's result.
+  bool Deliver(const std::vector<int16_t> &Samples);
+
+  bool FailStart = false;
+  int StartCalls = 0;
+  std::string Error;
+
+private:
+  bool Active_ = false;
+};
+
+class FakeAudioOut : public TAudioOut {
+public:
+  bool Start() override;
+  bool Active() const override { return Active_; }
+  std::string ErrorText() const override { return Error; }
+  int64_t FilledBuffers() const override { return Filled_; }
+
+  // Plays one buffer: the next in ring order is refilled through
+  // OnFillBuffer and recorded.
+  void PlayOne();
+
+  // Starts that fail before succeeding (a count).
+  int FailStarts = 0;
+  int StartCalls = 0;
+  std::string Error;
+  std::vector<std::vector<int16_t>> Played;  // every buffer filled, in order
+
+private:
+  bool Fill(std::vector<int16_t> &Buffer);
+  bool Active_ = false;
+  int64_t Filled_ = 0;
+};
+
+class FakeMixer : public TAudioMixer {
+public:
+  // A mixer laid out like a sound card's: speakers (wave-out, line, CD, mic)
+  // and a wave-in destination with a multiplexer (telephone, CD, aux, mic, line).
+  static std::vector<TDestination> TypicalCard();
+
+  void Open() override;
+
+  std::vector<TDestination> Layout = TypicalCard();
+  std::string OpenError;  // thrown by Open when not empty
+  // Handles whose values the device refuses.
+  std::vector<int32_t> Refusing;
+
+  struct Call {
+    std::string Control;  // "<line name>/<control name>"
+    std::vector<int32_t> Values;
+  };
+  std::vector<Call> Calls;
+
+protected:
+  bool Apply(const TAudioControl &Control) override;
+};
+
+AudioDevices MakeFakeDevices(FakeAudioIn **In = nullptr, FakeAudioOut **Out = nullptr,
+                             FakeMixer **Mixer = nullptr);

@@ -1,0 +1,46 @@
+#pragma once
+// A fresh main window on test doubles, with access to its private operations.
+
+#include <memory>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "tests/support/audio_doubles.h"
+
+// Reaches TForm1's private operations from tests.
+class TForm1TestAccess {
+public:
+  explicit TForm1TestAccess(TForm1 &Form) : F(Form) {}
+  void MeasureVoltage() { F.MeasureVoltage(); }
+  void MeasureCurrent() { F.MeasureCurrent(); }
+  void UpdateCurrentMeter() { F.UpdateCurrentMeter(); }
+  void UpdateVoltageMeter() { F.UpdateVoltageMeter(); }
+  void UpdateSourceMeter() { F.UpdateSourceMeter(); }
+  void PaintCurrentFace() { F.PaintCurrentFace(); }
+  void PaintVoltageFace() { F.PaintVoltageFace(); }
+  void PaintSourceFace() { F.PaintSourceFace(); }
+  void DrawCurrentNeedle() { F.DrawCurrentNeedle(); }
+  void DrawVoltageNeedle() { F.DrawVoltageNeedle(); }
+  void DrawSourceNeedle() { F.DrawSourceNeedle(); }
+  void RefreshAmplitudeReadout() { F.RefreshAmplitudeReadout(); }
+  // One pass of the measurement cycle.
+  void Pass() { bool done = false; F.MyIdleEvent(nullptr, done); }
+
+private:
+  TForm1 &F;
+};
+
+struct FormFixture {
+  FormFixture();
+  explicit FormFixture(const std::function<void(FakeAudioIn &, FakeAudioOut &, FakeMixer &)> &Prepare);
+  ~FormFixture();
+
+  TApplication App;
+  FakeAudioIn *In = nullptr;
+  FakeAudioOut *Out = nullptr;
+  FakeMixer *Mixer = nullptr;
+  std::unique_ptr<TForm1> Form;
+
+  ProcessState &S() { return Form->State(); }
+  TForm1TestAccess Access() { return TForm1TestAccess(*Form); }
+};
