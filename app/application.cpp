@@ -42,6 +42,10 @@ void TApplication::AboutToBlock() {
 }
 
 void TApplication::ShowException(const QString &Message) {
+  if (ErrorBox) {
+    ErrorBox(Message);
+    return;
+  }
   InErrorBox_ = true;
   QMessageBox box(QMessageBox::Critical, QStringLiteral("tz4panel"), Message,
                   QMessageBox::Ok, MainForm);

@@ -21,6 +21,9 @@ public:
 
   // Shows Message in the standard error box, then returns; the program goes on.
   void ShowException(const QString &Message);
+  // Replaces the error box (tests record the messages instead of waiting for a
+  // click).
+  std::function<void(const QString &Message)> ErrorBox;
   QWidget *MainForm = nullptr;
 
   // Runs Action; an exception it throws is shown in the error box.

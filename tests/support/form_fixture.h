@@ -2,6 +2,7 @@
 // A fresh main window on test doubles, with access to its private operations.
 
 #include <memory>
+#include <vector>
 
 #include "app/application.h"
 #include "app/main_window.h"
@@ -36,6 +37,8 @@ struct FormFixture {
   ~FormFixture();
 
   TApplication App;
+  // Messages that would have been shown in the error box, in order.
+  std::vector<QString> Errors;
   FakeAudioIn *In = nullptr;
   FakeAudioOut *Out = nullptr;
   FakeMixer *Mixer = nullptr;
