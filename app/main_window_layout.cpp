@@ -213,9 +213,14 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateMenu() {
   MainMenu1 = menuBar();
+  // The menu uses the window's font; its blanks then space the three top
+  // items across the bar as designed.
+  const QFont menuFont = MakeFont({kSansSerif, 11, false, Colors::WindowText});
+  MainMenu1->setFont(menuFont);
   std::vector<TMenuItem *> group;
   const auto topItem = [&](const QString &Caption) {
     QMenu *menu = MainMenu1->addMenu(Caption);
+    menu->setFont(menuFont);
     group.clear();
     return new TMenuItem(this, menu->menuAction(), menu);
   };
