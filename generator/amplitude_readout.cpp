@@ -1,0 +1,32 @@
+#include "generator/amplitude_readout.h"
+
+#include <charconv>
+
+#include "generator/round_half_even.h"
+
+namespace {
+// Needle pixels per sample unit: full amplitude 32700 puts the needle at 785.
+constexpr long double NeedlePixelsPerUnit = 0.024L;
+
+// The read-out moves in whole steps of 20 mV.
+constexpr int64_t MillivoltsPerStep = 20;
+}  // namespace
+
+AmplitudeReadout AmplitudeReadoutFor(int32_t Position) {
+  AmplitudeReadout r;
+  r.Amplitude = Position * 100;
+  r.SourceNeedleX = static_cast<int32_t>(RoundHalfEven(r.Amplitude * NeedlePixelsPerUnit));
+
+  // Calibration of the output path: Amplitude / 22 x 0.21 x 3.5 is the
+  // output in millivolts. Kept in exactly this order of operations, so the
+  // step boundaries stay where the calibration put them.
+  const long double millivolts = r.Amplitude / 22.0L * 0.21L * 3.5L;
+  const auto steps = static_cast<int64_t>(RoundHalfEven(millivolts / MillivoltsPerStep));
+  const double volts = static_cast<double>(steps * MillivoltsPerStep) / 1000;
+
+  // Always a decimal point, whatever the user's locale says.
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, volts, std::chars_format::fixed, 2).ptr;
+  r.VoltageText = std::string(text, end) + " V";
+  return r;
+}

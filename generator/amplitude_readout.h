@@ -1,0 +1,15 @@
+#pragma once
+// What the amplitude slider's position means: the peak sample value of the
+// tone, the source meter's needle position and the output voltage read-out.
+
+#include <cstdint>
+#include <string>
+
+struct AmplitudeReadout {
+  int32_t Amplitude = 0;      // peak sample value, position x 100 (0..32700)
+  int32_t SourceNeedleX = 0;  // pixels on the source meter, 0..785
+  std::string VoltageText;    // output voltage, e.g. "0.10 V"
+};
+
+// Position is TrackBar1's position, 0..327.
+AmplitudeReadout AmplitudeReadoutFor(int32_t Position);
