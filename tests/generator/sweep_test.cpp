@@ -177,3 +177,33 @@ TEST(Sweep, RefusalChangesNothing) {
   EXPECT_EQ(f.Form->Button203->Caption(), QStringLiteral("start"));
   EXPECT_EQ(f.Form->ToneFrequency, 50);
 }
+
+TEST(Sweep, MenuCommandsShowAndHideTheRowButNeverStopTheSweep) {
+  FormFixture f;
+  f.Form->automat1Click(nullptr);
+  EXPECT_FALSE(f.Form->Panel215->isHidden());
+  f.Form->Button203Click(nullptr);
+  Tick(*f.Form);
+
+  // Another source display hides the row; the sweep goes on stepping.
+  f.Form->zobrazitvoltmetrstejnosmrnhozdroje4Click(nullptr);
+  EXPECT_TRUE(f.Form->Panel215->isHidden());
+  Tick(*f.Form);
+  EXPECT_EQ(f.Form->ToneFrequency, 120);
+
+  // Back to the sweep: the row shows "stop", and the amplitude read-outs are
+  // refreshed without another start of the sound output.
+  f.S().Amplitude = 0;
+  const int starts = f.Out->StartCalls;
+  f.Form->automat1Click(nullptr);
+  EXPECT_FALSE(f.Form->Panel215->isHidden());
+  EXPECT_EQ(f.Form->Button203->Caption(), QStringLiteral("stop"));
+  EXPECT_EQ(f.S().SweepRunning, 1);
+  EXPECT_TRUE(f.Form->Timer1->Enabled());
+  EXPECT_EQ(f.S().Amplitude, 3000);
+  EXPECT_EQ(f.Form->Panel6->Caption(), QStringLiteral("0.10 V"));
+  EXPECT_EQ(f.Form->Panel10->Caption(), QStringLiteral("0.10 V"));
+  EXPECT_EQ(f.Out->StartCalls, starts);
+  Tick(*f.Form);
+  EXPECT_EQ(f.Form->ToneFrequency, 130);
+}
