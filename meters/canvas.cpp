@@ -5,51 +5,59 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+// Rounds Num / Den to the nearest integer, halves upwards; Den > 0.
+int RoundedQuotient(long long Num, long long Den) {
+  const long long twice = 2 * Num + Den;
+  const long long den2 = 2 * Den;
+  return static_cast<int>(twice >= 0 ? twice / den2 : -((-twice + den2 - 1) / den2));
+}
+}  // namespace
+
+void TCanvas::FillRun(int Fixed, int From, int Count, bool Vertical) {
+  // A run of Count pixels across the line's longer axis: columns From.. on row
+  // Fixed, or rows From.. on column Fixed.
+  const int width = Image_.width(), height = Image_.height();
+  const QRgb color = PenColor_ | 0xff000000u;
+  if (Vertical) {
+    if (Fixed < 0 || Fixed >= width)
+      return;
+    for (int y = std::max(From, 0); y < std::min(From + Count, height); ++y)
+      reinterpret_cast<QRgb *>(Image_.scanLine(y))[Fixed] = color;
+  } else {
+    if (Fixed < 0 || Fixed >= height)
+      return;
+    auto *row = reinterpret_cast<QRgb *>(Image_.scanLine(Fixed));
+    const int left = std::max(From, 0), right = std::min(From + Count, width);
+    if (left < right)
+      std::fill(row + left, row + right, color);
+  }
+}
 
 void TCanvas::LineTo(int X, int Y) {
   const int x1 = PenX_, y1 = PenY_;
   PenX_ = X;
   PenY_ = Y;
-  if (x1 == X && y1 == Y)
+  const int dx = X - x1, dy = Y - y1;
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  if (steps == 0)
     return;
-
-  if (x1 == X || y1 == Y) {
-    // Axis-parallel strokes are filled directly, so that their pixels follow
-    // the rule in the header exactly.
-    int left, right, top, bottom;  // inclusive
-    const int half = PenWidth_ / 2;
-    if (x1 == X) {
-      left = X - half;
-      right = left + PenWidth_ - 1;
-      top = y1 < Y ? y1 : Y + 1;
-      bottom = y1 < Y ? Y - 1 : y1;
+  const bool rowByRow = std::abs(dy) >= std::abs(dx);
+  const int half = PenWidth_ / 2;
+  // The end point itself (step == steps) is not drawn.
+  for (int step = 0; step < steps; ++step) {
+    if (rowByRow) {
+      const int y = y1 + (dy > 0 ? step : -step);
+      const int x = x1 + RoundedQuotient(static_cast<long long>(step) * dx, steps);
+      FillRun(y, x - half, PenWidth_, false);
     } else {
-      top = Y - half;
-      bottom = top + PenWidth_ - 1;
-      left = x1 < X ? x1 : X + 1;
-      right = x1 < X ? X - 1 : x1;
+      const int x = x1 + (dx > 0 ? step : -step);
+      const int y = y1 + RoundedQuotient(static_cast<long long>(step) * dy, steps);
+      FillRun(x, y - half, PenWidth_, true);
     }
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, Image_.width() - 1);
-    bottom = std::min(bottom, Image_.height() - 1);
-    if (left > right || top > bottom)
-      return;
-    for (int y = top; y <= bottom; ++y) {
-      auto *row = reinterpret_cast<QRgb *>(Image_.scanLine(y));
-      std::fill(row + left, row + right + 1, PenColor_ | 0xff000000u);
-    }
-    Changed();
-    return;
   }
-
-  QPainter painter(&Image_);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  QPen pen{QColor::fromRgb(PenColor_)};
-  pen.setWidth(PenWidth_);
-  pen.setCapStyle(Qt::FlatCap);
-  painter.setPen(pen);
-  painter.drawLine(x1, y1, X, Y);
   Changed();
 }
 

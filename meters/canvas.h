@@ -5,12 +5,16 @@
 // Pixel rules, the same for every painter:
 //  - no antialiasing, for lines and for text;
 //  - a line ends just before its end point;
-//  - a vertical (or horizontal) stroke from (x, y1) to (x, y2) with pen width w
-//    covers the w columns x - w/2 .. x - w/2 + w - 1 and the rows y1 up to
-//    y2 - 1 (y2 + 1 up to y1 when drawn upwards);
+//  - a vertical stroke from (x, y1) to (x, y2) with pen width w covers the w
+//    columns x - w/2 .. x - w/2 + w - 1 and the rows y1 up to y2 - 1 (y2 + 1 up
+//    to y1 when drawn upwards); a horizontal stroke likewise with rows and
+//    columns swapped;
+//  - a slanted line follows the same rule: it steps one pixel at a time along
+//    its longer axis, from the start point up to but not including the end
+//    point, takes the nearest pixel on the other axis (halves upwards) and
+//    covers w pixels across the longer axis, centred as above;
 //  - whatever falls outside the image is cut off.
-// Slanted lines (the needle's edges and fan) are drawn by QPainter with a flat
-// cap of the pen width, also without antialiasing.
+// Every stroke is rasterised here, so a pixel test can predict each pixel.
 
 #include <QColor>
 #include <QImage>
@@ -50,6 +54,7 @@ public:
   std::function<void()> OnChanged;
 
 private:
+  void FillRun(int Fixed, int From, int Count, bool Vertical);
   void Changed() { if (OnChanged) OnChanged(); }
 
   QImage &Image_;
