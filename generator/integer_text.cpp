@@ -12,6 +12,10 @@ int DigitValue(char c) {
 }  // namespace
 
 std::optional<int32_t> IntegerFromText(std::string_view Text) {
+  // Leading blanks are skipped, as the usual text-to-integer conversion does;
+  // trailing ones are not.
+  while (!Text.empty() && Text.front() == ' ')
+    Text.remove_prefix(1);
   bool negative = false;
   if (!Text.empty() && (Text.front() == '-' || Text.front() == '+')) {
     negative = Text.front() == '-';

@@ -2,7 +2,7 @@
 
 #include "generator/integer_text.h"
 
-TEST(IntegerFromText, AcceptsSignedDecimalAndDollarHexWithin32Bits) {
+TEST(IntegerFromText, AcceptsSignedDecimalAndDollarHexWithin32BitsAfterLeadingBlanks) {
   struct Case { const char *Text; std::optional<int32_t> Value; };
   const Case cases[] = {
       {"100", 100},          {"-5", -5},       {"+7", 7},
@@ -13,7 +13,7 @@ TEST(IntegerFromText, AcceptsSignedDecimalAndDollarHexWithin32Bits) {
       {"$80000000", std::nullopt},             {"99999999999999999999", std::nullopt},
       {"", std::nullopt},    {"-", std::nullopt}, {"$", std::nullopt},
       {"abc", std::nullopt}, {"1.5", std::nullopt}, {"1e3", std::nullopt},
-      {" 1", std::nullopt},  {"1 ", std::nullopt},  {"--1", std::nullopt},
+      {" 1", 1},             {"  -2", -2},     {"1 ", std::nullopt},  {"--1", std::nullopt},
       {"1F", std::nullopt},  {"$G", std::nullopt},
   };
   for (const Case &c : cases)
