@@ -71,7 +71,9 @@ ChannelPass Run(const ChannelSpec &Channel, int32_t N, const int32_t *Frames, in
   W[0] = Input[0];
   // The sum is kept as an integer: every partial sum (at most 16000 squares
   // of at most 2^30) is exactly representable in a double, so the result is
-  // the same as summing in doubles.
+  // the same as summing in doubles. Smoothed 16-bit samples stay within
+  // ±32768, so each square would fit 32 bits; 64 bits keep a stray value in
+  // the working array from overflowing.
   const auto step = [&](int64_t x) {
     if constexpr (FixedDivisor != 0)
       y = Smooth<FixedDivisor>(x, y);
