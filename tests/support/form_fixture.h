@@ -24,6 +24,24 @@ public:
   void DrawVoltageNeedle() { F.DrawVoltageNeedle(); }
   void DrawSourceNeedle() { F.DrawSourceNeedle(); }
   void RefreshAmplitudeReadout() { F.RefreshAmplitudeReadout(); }
+  void PaintControlStrip() { F.PaintControlStrip(); }
+  void DrawCurrentScale1() { F.DrawCurrentScale1(); }
+  void DrawCurrentScale2() { F.DrawCurrentScale2(); }
+  void DrawCurrentScale3() { F.DrawCurrentScale3(); }
+  void DrawCurrentScale4() { F.DrawCurrentScale4(); }
+  void DrawCurrentScale5() { F.DrawCurrentScale5(); }
+  void DrawCurrentScale6() { F.DrawCurrentScale6(); }
+  void DrawCurrentScale7() { F.DrawCurrentScale7(); }
+  void DrawVoltageScale1() { F.DrawVoltageScale1(); }
+  void DrawVoltageScale2() { F.DrawVoltageScale2(); }
+  void DrawVoltageScale3() { F.DrawVoltageScale3(); }
+  void DrawVoltageScale4() { F.DrawVoltageScale4(); }
+  void DrawVoltageScale5() { F.DrawVoltageScale5(); }
+  void DrawSourceScale1() { F.DrawSourceScale1(); }
+  void DrawSourceScale2() { F.DrawSourceScale2(); }
+  void DrawSourceScale3() { F.DrawSourceScale3(); }
+  void DrawSourceScale4() { F.DrawSourceScale4(); }
+  void DrawSourceScale5() { F.DrawSourceScale5(); }
   // One pass of the measurement cycle.
   void Pass() { bool done = false; F.MyIdleEvent(nullptr, done); }
 
