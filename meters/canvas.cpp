@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPen>
 #include <algorithm>
 #include <cstdlib>
 
