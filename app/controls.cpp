@@ -21,7 +21,7 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
   QFont::insertSubstitution("Small Fonts", "DejaVu Sans");
   // The scale numerals ask for this (misspelt) name.
-  QFont::insertSubstitution("Arial Narow CE", "Liberation Sans Narrow");
+  QFont::insertSubstitution("Arial Narow CE", "Liberation Sans");
 }
 
 // ---------------------------------------------------------------- TPanel
