@@ -1,0 +1,252 @@
+#include "audio/alsa_mixer.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+#include "audio/quiet_sound_libraries.h"
+
+namespace {
+
+// The control devices there are, in mixer device order.
+std::vector<std::string> MixerDevices() {
+  std::vector<std::string> devices;
+  snd_ctl_t *ctl = nullptr;
+  if (snd_ctl_open(&ctl, "default", 0) >= 0) {
+    snd_ctl_close(ctl);
+    devices.push_back("default");
+  }
+  int card = -1;
+  while (snd_card_next(&card) >= 0 && card >= 0)
+    devices.push_back("hw:" + std::to_string(card));
+  return devices;
+}
+
+// PulseAudio's and PipeWire's ALSA plugins expose the servers' own volumes,
+// which are cubic and carry no dB information.
+bool IsSoundServer(snd_mixer_t *Mixer, const std::string &Device) {
+  snd_hctl_t *hctl = nullptr;
+  if (snd_mixer_get_hctl(Mixer, Device.c_str(), &hctl) < 0 || !hctl)
+    return false;
+  snd_ctl_card_info_t *info = nullptr;
+  snd_ctl_card_info_alloca(&info);
+  if (snd_ctl_card_info(snd_hctl_ctl(hctl), info) < 0)
+    return false;
+  std::string names = std::string(snd_ctl_card_info_get_id(info)) + " " +
+                      snd_ctl_card_info_get_driver(info) + " " +
+                      snd_ctl_card_info_get_mixername(info);
+  for (char &c : names)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return names.find("pulse") != std::string::npos || names.find("pipewire") != std::string::npos;
+}
+
+int Channels(snd_mixer_elem_t *Element, bool Capture) {
+  if (Capture)
+    return snd_mixer_selem_is_capture_mono(Element) ||
+                   snd_mixer_selem_has_capture_volume_joined(Element)
+               ? 1
+               : 2;
+  return snd_mixer_selem_is_playback_mono(Element) ||
+                 snd_mixer_selem_has_playback_volume_joined(Element)
+             ? 1
+             : 2;
+}
+
+TMixerElement Describe(snd_mixer_elem_t *Element) {
+  TMixerElement element;
+  element.Name = snd_mixer_selem_get_name(Element);
+  element.PlaybackVolume = snd_mixer_selem_has_playback_volume(Element);
+  element.CaptureVolume = snd_mixer_selem_has_capture_volume(Element);
+  if (element.PlaybackVolume)
+    element.PlaybackChannels = Channels(Element, false);
+  if (element.CaptureVolume)
+    element.CaptureChannels = Channels(Element, true);
+  if (snd_mixer_selem_is_enumerated(Element) &&
+      (snd_mixer_selem_is_enum_capture(Element) || element.Name == "Capture Source" ||
+       element.Name == "Input Source")) {
+    element.CaptureSelector = true;
+    const int count = snd_mixer_selem_get_enum_items(Element);
+    for (int i = 0; i < count; ++i) {
+      char name[64] = {};
+      snd_mixer_selem_get_enum_item_name(Element, i, sizeof name - 1, name);
+      element.Items.push_back(name);
+    }
+    unsigned int selected = 0;
+    if (snd_mixer_selem_get_enum_item(Element, SND_MIXER_SCHN_FRONT_LEFT, &selected) >= 0)
+      element.SelectedItem = static_cast<int>(selected);
+  }
+  return element;
+}
+
+constexpr snd_mixer_selem_channel_id_t Left = SND_MIXER_SCHN_FRONT_LEFT;
+constexpr snd_mixer_selem_channel_id_t Right = SND_MIXER_SCHN_FRONT_RIGHT;
+
+}  // namespace
+
+AlsaMixer::~AlsaMixer() { Close(); }
+
+void AlsaMixer::Close() {
+  Bound_.clear();
+  if (Mixer_)
+    snd_mixer_close(Mixer_);
+  Mixer_ = nullptr;
+}
+
+void AlsaMixer::Open() {
+  SilenceSoundLibraryDiagnostics();
+  Close();
+  Destinations.clear();
+  const std::vector<std::string> devices = MixerDevices();
+  if (devices.empty())
+    throw std::runtime_error("No mixer device present in this system.");
+  if (MixerID < 0 || MixerID >= static_cast<int>(devices.size()))
+    throw std::runtime_error("Function mixerGetDevCaps failed. Mixer device ID: " +
+                             std::to_string(MixerID));
+  const std::string &device = devices[MixerID];
+  if (snd_mixer_open(&Mixer_, 0) < 0) {
+    Mixer_ = nullptr;
+    throw std::runtime_error("Function mixerOpen failed");
+  }
+  if (snd_mixer_attach(Mixer_, device.c_str()) < 0 ||
+      snd_mixer_selem_register(Mixer_, nullptr, nullptr) < 0 || snd_mixer_load(Mixer_) < 0) {
+    Close();
+    throw std::runtime_error("Function mixerOpen failed");
+  }
+
+  // Only the first element of each name: a card's second "Capture" belongs to
+  // its second converter, which the program does not record from.
+  std::vector<snd_mixer_elem_t *> handles;
+  std::vector<TMixerElement> elements;
+  for (snd_mixer_elem_t *e = snd_mixer_first_elem(Mixer_); e; e = snd_mixer_elem_next(e)) {
+    if (!snd_mixer_selem_is_active(e) || snd_mixer_selem_get_index(e) != 0)
+      continue;
+    handles.push_back(e);
+    elements.push_back(Describe(e));
+  }
+
+  TMixerLayout layout = BuildMixerLayout(elements);
+  const bool server = IsSoundServer(Mixer_, device);
+  for (const TMixerBinding &binding : layout.Bindings)
+    Bound_.push_back(Bind(handles[binding.Element], binding.Kind, server));
+  Destinations = std::move(layout.Destinations);
+  for (TDestination &destination : Destinations) {
+    for (TAudioControl &control : destination.Controls)
+      ReadValues(control);
+    for (TSource &source : destination.Sources)
+      for (TAudioControl &control : source.Controls)
+        ReadValues(control);
+  }
+}
+
+AlsaMixer::TBound AlsaMixer::Bind(snd_mixer_elem_t *Element, TBindingKind Kind,
+                                  bool SoundServer) const {
+  TBound bound;
+  bound.Element = Element;
+  bound.Kind = Kind;
+  if (Kind == TBindingKind::Selector)
+    return bound;
+  const bool capture = Kind == TBindingKind::CaptureVolume;
+  long minDb = 0, maxDb = 0;
+  if (capture) {
+    snd_mixer_selem_get_capture_volume_range(Element, &bound.RawMin, &bound.RawMax);
+    if (snd_mixer_selem_get_capture_dB_range(Element, &minDb, &maxDb) < 0)
+      minDb = maxDb = 0;
+  } else {
+    snd_mixer_selem_get_playback_volume_range(Element, &bound.RawMin, &bound.RawMax);
+    if (snd_mixer_selem_get_playback_dB_range(Element, &minDb, &maxDb) < 0)
+      minDb = maxDb = 0;
+  }
+  if (maxDb > minDb) {
+    bound.Law = TVolumeLaw::Decibel;
+    bound.MaxCentiDb = maxDb;
+  } else {
+    bound.Law = SoundServer ? TVolumeLaw::Cubic : TVolumeLaw::Linear;
+  }
+  return bound;
+}
+
+TVolumeLaw AlsaMixer::LawOf(const TAudioControl &Control) const {
+  if (Control.Handle < 0 || Control.Handle >= static_cast<int>(Bound_.size()))
+    return TVolumeLaw::Linear;
+  return Bound_[Control.Handle].Law;
+}
+
+void AlsaMixer::ReadValues(TAudioControl &Control) const {
+  const TBound &bound = Bound_[Control.Handle];
+  if (bound.Kind == TBindingKind::Selector)
+    return;  // the layout already holds the selected item
+  const bool capture = bound.Kind == TBindingKind::CaptureVolume;
+  for (size_t i = 0; i < Control.Values.size(); ++i) {
+    const snd_mixer_selem_channel_id_t channel = i == 0 ? Left : Right;
+    long raw = 0;
+    const int got = capture ? snd_mixer_selem_get_capture_volume(bound.Element, channel, &raw)
+                            : snd_mixer_selem_get_playback_volume(bound.Element, channel, &raw);
+    if (got < 0)
+      continue;
+    if (bound.Law != TVolumeLaw::Decibel) {
+      Control.Values[i].Value = VolumeForRaw(bound.Law, raw, bound.RawMin, bound.RawMax);
+      continue;
+    }
+    long centiDb = MuteCentiDb;
+    if (raw > bound.RawMin) {
+      if (capture)
+        snd_mixer_selem_ask_capture_vol_dB(bound.Element, raw, &centiDb);
+      else
+        snd_mixer_selem_ask_playback_vol_dB(bound.Element, raw, &centiDb);
+    }
+    Control.Values[i].Value = VolumeForCentiDb(centiDb, bound.MaxCentiDb);
+  }
+}
+
+bool AlsaMixer::WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Channel,
+                            int32_t Value) const {
+  const bool capture = Bound.Kind == TBindingKind::CaptureVolume;
+  long raw = Bound.RawMin;
+  if (Bound.Law != TVolumeLaw::Decibel) {
+    raw = RawForVolume(Bound.Law, Value, Bound.RawMin, Bound.RawMax);
+  } else if (Value > 0) {
+    const long centiDb = CentiDbForVolume(Value, Bound.MaxCentiDb);
+    // Nearest step of the element's scale.
+    const int asked = capture
+                          ? snd_mixer_selem_ask_capture_dB_vol(Bound.Element, centiDb, 0, &raw)
+                          : snd_mixer_selem_ask_playback_dB_vol(Bound.Element, centiDb, 0, &raw);
+    if (asked < 0)
+      return false;
+  }
+  const bool all = Channel == SND_MIXER_SCHN_UNKNOWN;
+  int result;
+  if (capture)
+    result = all ? snd_mixer_selem_set_capture_volume_all(Bound.Element, raw)
+                 : snd_mixer_selem_set_capture_volume(Bound.Element, Channel, raw);
+  else
+    result = all ? snd_mixer_selem_set_playback_volume_all(Bound.Element, raw)
+                 : snd_mixer_selem_set_playback_volume(Bound.Element, Channel, raw);
+  return result >= 0;
+}
+
+bool AlsaMixer::Apply(const TAudioControl &Control) {
+  if (!Mixer_ || Control.Handle < 0 || Control.Handle >= static_cast<int>(Bound_.size()))
+    return false;
+  const TBound &bound = Bound_[Control.Handle];
+  if (bound.Kind == TBindingKind::Selector) {
+    for (size_t i = 0; i < Control.Values.size(); ++i) {
+      if (Control.Values[i].Value == 0)
+        continue;
+      // Every channel of the selector follows the item chosen.
+      bool ok = snd_mixer_selem_set_enum_item(bound.Element, Left, i) >= 0;
+      unsigned int current = 0;
+      for (int channel = Right; ok && channel <= SND_MIXER_SCHN_LAST; ++channel) {
+        const auto id = static_cast<snd_mixer_selem_channel_id_t>(channel);
+        if (snd_mixer_selem_get_enum_item(bound.Element, id, &current) < 0)
+          break;
+        ok = snd_mixer_selem_set_enum_item(bound.Element, id, i) >= 0;
+      }
+      return ok;
+    }
+    return true;  // nothing selected: nothing to send
+  }
+  if (Control.Values.size() == 1)
+    return WriteVolume(bound, SND_MIXER_SCHN_UNKNOWN, Control.Values[0].Value);
+  return WriteVolume(bound, Left, Control.Values[0].Value) &&
+         WriteVolume(bound, Right, Control.Values[1].Value);
+}

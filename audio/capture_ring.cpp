@@ -1,0 +1,48 @@
+#include "audio/capture_ring.h"
+
+#include <algorithm>
+#include <cstring>
+
+CaptureRing::CaptureRing(int NumBuffers, int FramesPerBuffer, int Channels)
+    : BufferSamples_(static_cast<size_t>(FramesPerBuffer) * Channels), Channels_(Channels),
+      Storage_(BufferSamples_ * NumBuffers), Free_(NumBuffers), Filled_(NumBuffers) {
+  for (int i = 0; i < NumBuffers; ++i)
+    Free_.Push(i);
+}
+
+int CaptureRing::Write(const int16_t *Samples, size_t Frames) {
+  int completed = 0;
+  size_t samples = Frames * Channels_;
+  while (samples > 0) {
+    if (Current_ < 0) {
+      if (!Free_.Pop(Current_)) {
+        Dropped_.fetch_add(static_cast<int64_t>(samples / Channels_), std::memory_order_relaxed);
+        return completed;
+      }
+      Offset_ = 0;
+    }
+    const size_t count = std::min(samples, BufferSamples_ - Offset_);
+    int16_t *target = Data(Current_) + Offset_;
+    if (Samples) {
+      std::memcpy(target, Samples, count * sizeof(int16_t));
+      Samples += count;
+    } else {
+      std::memset(target, 0, count * sizeof(int16_t));
+    }
+    Offset_ += count;
+    samples -= count;
+    if (Offset_ == BufferSamples_) {
+      Filled_.Push(Current_);  // cannot be full: it holds at most every buffer
+      Current_ = -1;
+      ++completed;
+    }
+  }
+  return completed;
+}
+
+int CaptureRing::TakeFilled() {
+  int index = -1;
+  return Filled_.Pop(index) ? index : -1;
+}
+
+void CaptureRing::GiveBack(int Index) { Free_.Push(Index); }

@@ -1,0 +1,56 @@
+#include "audio/playback_ring.h"
+
+#include <algorithm>
+#include <cstring>
+
+PlaybackRing::PlaybackRing(int NumBuffers, int FramesPerBuffer, int Channels)
+    : BufferSamples_(static_cast<size_t>(FramesPerBuffer) * Channels), Channels_(Channels),
+      NumBuffers_(NumBuffers), Storage_(BufferSamples_ * NumBuffers), Length_(NumBuffers, 0),
+      Queued_(NumBuffers), Finished_(NumBuffers) {}
+
+void PlaybackRing::Queue(int Index, int32_t Bytes) {
+  const size_t frameBytes = sizeof(int16_t) * Channels_;
+  const size_t bytes = std::clamp<int64_t>(Bytes, 0, BufferBytes());
+  Length_[Index] = bytes / frameBytes * Channels_;
+  Queued_.Push(Index);
+}
+
+int PlaybackRing::TakeFinished() {
+  int index = -1;
+  return Finished_.Pop(index) ? index : -1;
+}
+
+int PlaybackRing::Read(int16_t *Out, size_t Frames) {
+  int finished = 0;
+  size_t samples = Frames * Channels_;
+  // Empty buffers finish at once; the bound keeps a stream of them from
+  // holding the audio thread here.
+  int taken = 0;
+  while (samples > 0) {
+    if (Current_ < 0) {
+      if (taken == 2 * NumBuffers_ || !Queued_.Pop(Current_))
+        break;
+      ++taken;
+      Offset_ = 0;
+    }
+    const size_t count = std::min(samples, Length_[Current_] - Offset_);
+    std::memcpy(Out, Data(Current_) + Offset_, count * sizeof(int16_t));
+    Out += count;
+    Offset_ += count;
+    samples -= count;
+    if (Offset_ == Length_[Current_]) {
+      Finished_.Push(Current_);
+      Current_ = -1;
+      ++finished;
+    }
+  }
+  if (samples > 0) {
+    std::memset(Out, 0, samples * sizeof(int16_t));
+    if (!Starved_)
+      Gaps_.fetch_add(1, std::memory_order_relaxed);
+    Starved_ = true;
+  } else {
+    Starved_ = false;
+  }
+  return finished;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The playback buffers and their rotation: the user-interface thread queues
+// filled buffers, the audio thread plays them in the order queued and hands
+// each finished one back for refilling. When nothing is queued the audio
+// thread plays silence and counts the gap.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "audio/index_queue.h"
+
+class PlaybackRing {
+public:
+  PlaybackRing(int NumBuffers, int FramesPerBuffer, int Channels);
+
+  // User-interface thread: queues buffer Index to be played with Bytes of
+  // sound (cut to the buffer and to whole frames).
+  void Queue(int Index, int32_t Bytes);
+  // User-interface thread: the next buffer finished playing, or -1.
+  int TakeFinished();
+
+  // Audio thread: writes Frames interleaved frames into Out from the queued
+  // buffers, silence where none is queued. Returns how many buffers this call
+  // finished.
+  int Read(int16_t *Out, size_t Frames);
+
+  int16_t *Data(int Index) { return Storage_.data() + static_cast<size_t>(Index) * BufferSamples_; }
+  int BufferBytes() const { return static_cast<int>(BufferSamples_ * sizeof(int16_t)); }
+  // Gaps: times playback ran out of queued sound and went on with silence.
+  int64_t Gaps() const { return Gaps_.load(std::memory_order_relaxed); }
+
+private:
+  const size_t BufferSamples_;
+  const int Channels_;
+  const int NumBuffers_;
+  std::vector<int16_t> Storage_;
+  std::vector<size_t> Length_;  // samples to play, written before the buffer is queued
+  IndexQueue Queued_;           // user-interface thread -> audio thread
+  IndexQueue Finished_;         // audio thread -> user-interface thread
+  int Current_ = -1;            // audio thread only: the buffer playing
+  size_t Offset_ = 0;           // samples of it already played
+  bool Starved_ = false;        // audio thread only: inside a gap
+  std::atomic<int64_t> Gaps_{0};
+};

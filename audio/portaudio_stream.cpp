@@ -1,0 +1,36 @@
+#include "audio/portaudio_stream.h"
+
+PaStream *OpenDefaultStream(const TStreamFormat &Format, PaStreamCallback *Callback,
+                            void *UserData, std::string &Error) {
+  const bool input = Format.Direction == TStreamDirection::Input;
+  const PaDeviceIndex device = input ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+  const PaDeviceInfo *info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+  if (!info) {
+    Error = input ? "no default input device" : "no default output device";
+    return nullptr;
+  }
+  PaStreamParameters parameters{};
+  parameters.device = device;
+  parameters.channelCount = Format.Channels;
+  parameters.sampleFormat = paInt16;
+  // The host's "high" latency (about 35 ms on the pulse route): the low one,
+  // under 10 ms, leaves the audio thread no slack on a busy machine.
+  parameters.suggestedLatency = input ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+  PaStream *stream = nullptr;
+  const PaError result =
+      Pa_OpenStream(&stream, input ? &parameters : nullptr, input ? nullptr : &parameters,
+                    Format.FrameRate, paFramesPerBufferUnspecified, paNoFlag, Callback, UserData);
+  if (result != paNoError) {
+    Error = Pa_GetErrorText(result);
+    return nullptr;
+  }
+  return stream;
+}
+
+void CloseStream(PaStream *&Stream) {
+  if (!Stream)
+    return;
+  Pa_AbortStream(Stream);
+  Pa_CloseStream(Stream);
+  Stream = nullptr;
+}

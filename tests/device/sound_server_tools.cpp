@@ -1,0 +1,116 @@
+#include "tests/device/sound_server_tools.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+bool OnTestSoundServer() { return std::getenv("TZ4_TEST_SOUND_SERVER") != nullptr; }
+
+bool RunEventsUntil(const std::function<bool()> &Done, double Seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (Done() || clock.elapsed() >= Seconds * 1000)
+      loop.quit();
+  });
+  poll.start(5);
+  if (!Done())
+    loop.exec();
+  return Done();
+}
+
+void RunEventsFor(double Seconds) {
+  RunEventsUntil([] { return false; }, Seconds);
+}
+
+bool Pactl(const QStringList &Arguments) { return QProcess::execute("pactl", Arguments) == 0; }
+
+void ResetServerVolumes() {
+  Pactl({"set-source-volume", "tz4_line.monitor", "100%"});
+  Pactl({"set-sink-volume", "tz4_out", "100%"});
+}
+
+LinePlayer::LinePlayer(const std::vector<int16_t> &Samples) {
+  Process_.start("pacat", {"--playback", "--device=tz4_line", "--format=s16le", "--rate=44100",
+                           "--channels=2", "--raw"});
+  Process_.waitForStarted();
+  Process_.write(reinterpret_cast<const char *>(Samples.data()),
+                 static_cast<qint64>(Samples.size() * sizeof(int16_t)));
+  Process_.closeWriteChannel();
+}
+
+LinePlayer::~LinePlayer() {
+  Process_.kill();
+  Process_.waitForFinished();
+}
+
+OutputRecorder::OutputRecorder() {
+  QObject::connect(&Process_, &QProcess::readyReadStandardOutput,
+                   [this] { Data_ += Process_.readAllStandardOutput(); });
+  Process_.start("parec", {"--device=tz4_out.monitor", "--format=s16le", "--rate=22050",
+                           "--channels=1", "--raw", "--latency-msec=20"});
+  Process_.waitForStarted();
+}
+
+OutputRecorder::~OutputRecorder() {
+  if (Process_.state() != QProcess::NotRunning) {
+    Process_.kill();
+    Process_.waitForFinished();
+  }
+}
+
+std::vector<int16_t> OutputRecorder::Stop() {
+  Process_.terminate();
+  Process_.waitForFinished();
+  Data_ += Process_.readAllStandardOutput();
+  std::vector<int16_t> samples(Data_.size() / 2);
+  std::memcpy(samples.data(), Data_.constData(), samples.size() * 2);
+  return samples;
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  FILE *file = std::tmpfile();
+  File_ = dup(fileno(file));
+  std::fclose(file);
+  Saved_ = dup(2);
+  dup2(File_, 2);
+}
+
+StderrCapture::~StderrCapture() {
+  if (Saved_ >= 0) {
+    std::fflush(stderr);
+    dup2(Saved_, 2);
+    close(Saved_);
+  }
+  if (File_ >= 0)
+    close(File_);
+}
+
+std::string StderrCapture::Text() {
+  std::fflush(stderr);
+  dup2(Saved_, 2);
+  close(Saved_);
+  Saved_ = -1;
+  std::string text;
+  char chunk[4096];
+  lseek(File_, 0, SEEK_SET);
+  for (ssize_t got; (got = read(File_, chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<size_t>(got));
+  return text;
+}
+
+double ChannelRms(const std::vector<int16_t> &Samples, int Channel) {
+  double sum = 0;
+  size_t count = 0;
+  for (size_t i = Channel; i < Samples.size(); i += 2, ++count)
+    sum += double(Samples[i]) * Samples[i];
+  return count ? std::sqrt(sum / count) : 0.0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// What the device tests share: the event loop run for a while, the private
+// sound server's sinks played into and recorded from, stderr captured.
+
+#include <QProcess>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// True when run by with_test_sound_server.sh; the tests play into and change
+// the mixer of the default server, so they run only against that private one.
+bool OnTestSoundServer();
+#define REQUIRE_TEST_SOUND_SERVER()                                               \
+  if (!OnTestSoundServer())                                                       \
+  GTEST_SKIP() << "needs the private server: run it under "                       \
+                  "tests/device/with_test_sound_server.sh (ctest does)"
+
+// Runs the user-interface thread's event loop until Done() holds or Seconds
+// have passed; returns Done().
+bool RunEventsUntil(const std::function<bool()> &Done, double Seconds);
+void RunEventsFor(double Seconds);
+
+// Runs pactl; true when it succeeded.
+bool Pactl(const QStringList &Arguments);
+// Line input and output back at full volume, as the server started.
+void ResetServerVolumes();
+
+// Plays interleaved stereo samples at 44100 frames/s into the sink whose
+// monitor is the default source (the line input), from construction on.
+class LinePlayer {
+public:
+  explicit LinePlayer(const std::vector<int16_t> &Samples);
+  ~LinePlayer();
+
+private:
+  QProcess Process_;
+};
+
+// Records the output sink's monitor (22050 frames/s mono) from construction
+// until Stop.
+class OutputRecorder {
+public:
+  OutputRecorder();
+  ~OutputRecorder();
+  std::vector<int16_t> Stop();
+
+private:
+  QProcess Process_;
+  QByteArray Data_;
+};
+
+// Everything written to file descriptor 2 between construction and Text().
+class StderrCapture {
+public:
+  StderrCapture();
+  ~StderrCapture();
+  std::string Text();
+
+private:
+  int Saved_ = -1;
+  int File_ = -1;
+};
+
+// Root mean square of one channel of interleaved stereo samples.
+double ChannelRms(const std::vector<int16_t> &Samples, int Channel);
