@@ -87,6 +87,47 @@ TEST_F(PlaybackDevice, OutputSinkPlaysWhatWasFilledSampleExactInRingOrder) {
                             << " samples after the last match";
 }
 
+TEST_F(PlaybackDevice, LateRefillsLeaveAGapAfterWhichTheToneGoesOnInOrder) {
+  OutputRecorder recorder;
+  RunEventsFor(0.3);
+  Fills fills;
+  int64_t gaps = 0;
+  {
+    PortAudioOut out;
+    FillRamp(out, fills);
+    ASSERT_TRUE(out.Start()) << out.ErrorText();
+    RunEventsFor(0.5);
+    // Longer than the 0.74 s queued: the output must run dry.
+    QThread::msleep(1200);
+    RunEventsFor(1.5);
+    gaps = out.Underruns();
+  }
+  RunEventsFor(0.2);
+  const std::vector<int16_t> played = recorder.Stop();
+  EXPECT_GE(gaps, 1);
+
+  // Silence inside, and apart from it exactly what was filled, in order.
+  std::vector<int16_t> sound;
+  size_t longestSilence = 0, silence = 0;
+  for (int16_t sample : played) {
+    if (sample != 0) {
+      if (!sound.empty())
+        longestSilence = std::max(longestSilence, silence);
+      silence = 0;
+      sound.push_back(sample);
+    } else {
+      ++silence;
+    }
+  }
+  EXPECT_GE(longestSilence, 22050u * 3 / 10);
+  ASSERT_FALSE(sound.empty());
+  const size_t offset = static_cast<size_t>(sound[0] - 1);
+  ASSERT_LT(offset, 4096u);
+  ASSERT_LE(offset + sound.size(), fills.Samples.size());
+  EXPECT_TRUE(std::equal(sound.begin(), sound.end(), fills.Samples.begin() + offset));
+  EXPECT_GT(sound.size(), 12u * 4096u) << "the tone must go on after the gap";
+}
+
 TEST_F(PlaybackDevice, StartRefusesWhileOpenWithoutFillingOrCounting) {
   PortAudioOut out;
   Fills fills;
