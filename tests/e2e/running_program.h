@@ -1,0 +1,36 @@
+#pragma once
+// The real program in this process: the main window on the system's sound
+// devices (under the tests, the private sound server), shown on the display,
+// with its error boxes recorded instead of waiting for a click.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/application.h"
+#include "app/main_window.h"
+
+class RunningProgram {
+public:
+  RunningProgram();
+  ~RunningProgram();
+
+  TForm1 &Window() { return *Form_; }
+  const ProcessState &State() const { return Form_->State(); }
+  // Messages the program would have shown in its error box, in order.
+  const std::vector<QString> &Errors() const { return Errors_; }
+  // Whether the window appeared on the display.
+  bool Exposed() const { return Exposed_; }
+
+  // Runs the event loop until Done holds right after a measurement pass, that
+  // is while the read-outs, the needles and the captured samples belong
+  // together, or until Seconds have passed. Returns whether Done held.
+  bool RunUntilAfterPass(const std::function<bool()> &Done, double Seconds);
+
+private:
+  TApplication Application_;
+  std::vector<QString> Errors_;
+  std::unique_ptr<TForm1> Form_;
+  bool Exposed_ = false;
+};
