@@ -3,7 +3,7 @@
 // row, each new tone from the start of an output buffer on.
 #include <QtTest/QTest>
 
-#include <set>
+#include <algorithm>
 
 #include "tests/e2e/live_program_test.h"
 #include "tests/e2e/menu_choice.h"
@@ -13,8 +13,8 @@ namespace {
 
 constexpr ToneSetting StartTone{50, 3000};
 
-// The index of the buffer in Settings that each recorded whole buffer holds;
-// recorded from MaxIndex samples after the output started at the latest.
+// For each whole buffer recorded, the index in Settings of the tone it holds;
+// the recording began at most MaxIndex samples after the output started.
 std::vector<int> PlayedSettings(const std::vector<int16_t> &Recorded, int64_t MaxIndex,
                                 const std::vector<ToneSetting> &Settings) {
   const std::optional<int64_t> first = AlignRecording(Recorded, Settings.front(), MaxIndex);
