@@ -14,10 +14,17 @@ bool FakeAudioIn::Start() {
 }
 
 bool FakeAudioIn::Deliver(const std::vector<int16_t> &Samples) {
+  // Only a running input delivers; buffers the handler keeps out are gone,
+  // and with none left the input closes.
+  if (!Active_)
+    return false;
   std::vector<int16_t> buffer(BufferSize / 2, 0);
   std::copy_n(Samples.begin(), std::min(Samples.size(), buffer.size()), buffer.begin());
   int32_t size = BufferSize;
-  return OnBufferFilled ? OnBufferFilled(buffer.data(), size) : true;
+  const bool again = !OnBufferFilled || OnBufferFilled(buffer.data(), size);
+  if (!again && ++KeptOut_ == NumBuffers)
+    Active_ = false;
+  return again;
 }
 
 bool FakeAudioOut::Start() {
@@ -31,11 +38,18 @@ bool FakeAudioOut::Start() {
     Error = "Error opening wave output device";
     return false;
   }
+  const int64_t filledBefore = Filled_;
+  const size_t playedBefore = Played.size();
   Filled_ = 0;
   for (int i = 0; i < NumBuffers; ++i) {
     std::vector<int16_t> buffer;
-    if (!Fill(buffer) && i == 0)
+    if (!Fill(buffer) && i == 0) {
+      // Nothing to play: the output stays as it was.
+      Filled_ = filledBefore;
+      Played.resize(playedBefore);
+      Error = "Nothing to play";
       return false;
+    }
   }
   Active_ = true;
   return true;

@@ -24,6 +24,7 @@ public:
 
 private:
   bool Active_ = false;
+  int KeptOut_ = 0;
 };
 
 class FakeAudioOut : public TAudioOut {
