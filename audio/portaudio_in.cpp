@@ -29,6 +29,8 @@ bool PortAudioIn::Start() {
   Stream_ = OpenDefaultStream({TStreamDirection::Input, channels, FrameRate}, &Record, this, error);
   if (!Stream_)
     return Fail("Error starting wave record: " + error);
+  Ended_.store(false);
+  WatchForStreamEnd(Stream_, &Ended);
   const PaError started = Pa_StartStream(Stream_);
   if (started != paNoError) {
     CloseStream(Stream_);
@@ -48,7 +50,19 @@ int PortAudioIn::Record(const void *Input, void *, unsigned long Frames,
   return paContinue;
 }
 
+void PortAudioIn::Ended(void *Self) {
+  auto *self = static_cast<PortAudioIn *>(Self);
+  self->Ended_.store(true);
+  self->Signal_->Notify();
+}
+
 void PortAudioIn::DeliverFilled() {
+  if (Ended_.exchange(false)) {
+    // What is left in the buffers is lost with the device: nothing more is
+    // delivered.
+    CloseStream(Stream_);
+    return;
+  }
   // A handler that runs a nested event loop must not see a second delivery
   // start inside it; the outer loop picks up whatever arrives meanwhile.
   if (Delivering_)

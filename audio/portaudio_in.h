@@ -27,6 +27,10 @@ private:
                     const PaStreamCallbackTimeInfo *Time, PaStreamCallbackFlags Flags, void *Self);
   void DeliverFilled();
   bool Fail(const std::string &Text);
+  static void Ended(void *Self);
+  // The stream stopped by itself; the user-interface thread then closes it,
+  // so that the component reads as stopped and a later start can reopen.
+  std::atomic<bool> Ended_{false};
 
   PortAudioSession Session_;
   PaStream *Stream_ = nullptr;

@@ -62,6 +62,8 @@ bool PortAudioOut::Start() {
   Signal_ = std::move(signal);
   KeptOut_ = keptOut;
   Stream_ = stream;
+  Ended_.store(false);
+  WatchForStreamEnd(Stream_, &Ended);
   const PaError started = Pa_StartStream(Stream_);
   if (started != paNoError) {
     CloseStream(Stream_);
@@ -81,7 +83,19 @@ int PortAudioOut::Play(const void *, void *Output, unsigned long Frames,
   return paContinue;
 }
 
+void PortAudioOut::Ended(void *Self) {
+  auto *self = static_cast<PortAudioOut *>(Self);
+  self->Ended_.store(true);
+  self->Signal_->Notify();
+}
+
 void PortAudioOut::RefillFinished() {
+  if (Ended_.exchange(false)) {
+    // What is left in the buffers is lost with the device: nothing more is
+    // delivered.
+    CloseStream(Stream_);
+    return;
+  }
   // See PortAudioIn::DeliverFilled: no refill inside a refill.
   if (Refilling_)
     return;

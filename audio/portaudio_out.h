@@ -29,6 +29,10 @@ private:
   bool Fill(PlaybackRing &Ring, int Index);
   void RefillFinished();
   bool Fail(const std::string &Text);
+  static void Ended(void *Self);
+  // The stream stopped by itself; the user-interface thread then closes it,
+  // so that the component reads as stopped and a later start can reopen.
+  std::atomic<bool> Ended_{false};
 
   PortAudioSession Session_;
   PaStream *Stream_ = nullptr;

@@ -34,3 +34,7 @@ void CloseStream(PaStream *&Stream) {
   Pa_CloseStream(Stream);
   Stream = nullptr;
 }
+
+void WatchForStreamEnd(PaStream *Stream, PaStreamFinishedCallback *Notify) {
+  Pa_SetStreamFinishedCallback(Stream, Notify);
+}

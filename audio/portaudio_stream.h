@@ -23,3 +23,7 @@ PaStream *OpenDefaultStream(const TStreamFormat &Format, PaStreamCallback *Callb
 
 // Stops at once, dropping whatever is still queued, and closes. Null is fine.
 void CloseStream(PaStream *&Stream);
+
+// Calls Notify (on the audio thread, or any other) when the stream ends by
+// itself, as it does when the sound server goes away under it.
+void WatchForStreamEnd(PaStream *Stream, PaStreamFinishedCallback *Notify);

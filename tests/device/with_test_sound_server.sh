@@ -14,6 +14,9 @@
 # The command runs with XDG_RUNTIME_DIR, HOME and PULSE_SERVER pointing at the
 # private server, and TZ4_TEST_SOUND_SERVER=1. The server is stopped by its
 # process id when the command ends; the command's exit status is returned.
+# A test can take the server away and bring it back while it runs: signal
+# USR2 to the process TZ4_TEST_SOUND_SERVER_CONTROL stops the server, USR1
+# starts a fresh one with the same sinks.
 set -u
 
 if [ $# -eq 0 ]; then
@@ -36,11 +39,12 @@ export TZ4_TEST_SOUND_SERVER=1
 
 server_pid=
 keeper_pids=()
-stop_server() {
+halt_server() {
   for pid in "${keeper_pids[@]}"; do
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  keeper_pids=()
   if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
     kill "$server_pid" 2>/dev/null
     for _ in $(seq 50); do
@@ -50,55 +54,75 @@ stop_server() {
     kill -9 "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
   fi
+  server_pid=
+}
+stop_server() {
+  halt_server
   rm -rf "$root"
 }
 trap stop_server EXIT
 trap 'exit 130' INT TERM
 
-# -n: no default configuration script, only the modules named here.
-# --system=no lets root (CI) start a per-user server; --exit-idle-time=-1 and
-# --disallow-exit keep it up whatever its clients do. Its log goes to a file:
-# as root it warns on every start.
-pulseaudio --daemonize=no --system=no -n --exit-idle-time=-1 \
-  --disallow-exit --use-pid-file=no --log-target=file:"$root/pulse.log" \
-  --load=module-native-protocol-unix \
-  --load="module-null-sink sink_name=tz4_out rate=22050 channels=1 format=s16le" \
-  --load="module-null-sink sink_name=tz4_line rate=44100 channels=2 format=s16le" \
-  </dev/null >/dev/null 2>&1 &
-server_pid=$!
+start_server() {
+  # -n: no default configuration script, only the modules named here.
+  # --system=no lets root (CI) start a per-user server; --exit-idle-time=-1 and
+  # --disallow-exit keep it up whatever its clients do. Its log goes to a file:
+  # as root it warns on every start.
+  pulseaudio --daemonize=no --system=no -n --exit-idle-time=-1 \
+    --disallow-exit --use-pid-file=no --log-target=file:"$root/pulse.log" \
+    --load=module-native-protocol-unix \
+    --load="module-null-sink sink_name=tz4_out rate=22050 channels=1 format=s16le" \
+    --load="module-null-sink sink_name=tz4_line rate=44100 channels=2 format=s16le" \
+    </dev/null >/dev/null 2>&1 &
+  server_pid=$!
 
-ready=
-for _ in $(seq 100); do
-  if pactl info >/dev/null 2>&1; then
-    ready=1
-    break
+  ready=
+  for _ in $(seq 100); do
+    if pactl info >/dev/null 2>&1; then
+      ready=1
+      break
+    fi
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$ready" ]; then
+    echo "$0: the private PulseAudio server did not start; its log:" >&2
+    cat "$root/pulse.log" >&2 2>/dev/null
+    return 1
   fi
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$ready" ]; then
-  echo "$0: the private PulseAudio server did not start; its log:" >&2
-  cat "$root/pulse.log" >&2 2>/dev/null
-  exit 1
-fi
-pactl set-default-sink tz4_out
-pactl set-default-source tz4_line.monitor
+  pactl set-default-sink tz4_out
+  pactl set-default-source tz4_line.monitor
 
-# An idle null sink renders in blocks of up to two seconds and sleeps between
-# them, so a stream that connects waits up to that long for its first sound
-# (a real card does not). A recorder asking for 10 ms on each monitor keeps the
-# blocks short; suspending and resuming restarts each sink's clock at once.
-for sink in tz4_out tz4_line; do
-  parec --device="$sink.monitor" --latency-msec=10 --raw >/dev/null 2>&1 </dev/null &
-  keeper_pids+=($!)
-done
-for _ in $(seq 50); do
-  [ "$(pactl list short source-outputs | wc -l)" -ge 2 ] && break
-  sleep 0.05
-done
-for sink in tz4_out tz4_line; do
-  pactl suspend-sink "$sink" 1
-  pactl suspend-sink "$sink" 0
-done
+  # An idle null sink renders in blocks of up to two seconds and sleeps between
+  # them, so a stream that connects waits up to that long for its first sound
+  # (a real card does not). A recorder asking for 10 ms on each monitor keeps the
+  # blocks short; suspending and resuming restarts each sink's clock at once.
+  for sink in tz4_out tz4_line; do
+    parec --device="$sink.monitor" --latency-msec=10 --raw >/dev/null 2>&1 </dev/null &
+    keeper_pids+=($!)
+  done
+  for _ in $(seq 50); do
+    [ "$(pactl list short source-outputs | wc -l)" -ge 2 ] && break
+    sleep 0.05
+  done
+  for sink in tz4_out tz4_line; do
+    pactl suspend-sink "$sink" 1
+    pactl suspend-sink "$sink" 0
+  done
+}
 
-"$@"
+start_server || exit 1
+trap 'halt_server' USR2
+trap 'halt_server; start_server' USR1
+export TZ4_TEST_SOUND_SERVER_CONTROL=$$
+
+# The command runs in the background so that the signals above are handled
+# while it runs; wait returns early for each of them.
+"$@" &
+command_pid=$!
+while :; do
+  wait "$command_pid"
+  status=$?
+  kill -0 "$command_pid" 2>/dev/null || break
+done
+exit $status
