@@ -23,12 +23,19 @@ if [ $# -eq 0 ]; then
   echo "usage: $0 COMMAND [ARGS...]" >&2
   exit 2
 fi
-for tool in pulseaudio pactl parec; do
+for tool in pactl parec; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$0: $tool not found (packages pulseaudio, pulseaudio-utils)" >&2
+    echo "$0: $tool not found (package pulseaudio-utils)" >&2
     exit 1
   fi
 done
+# Where PipeWire provides the desktop's PulseAudio service the pulseaudio
+# daemon is not installed (it would replace that service): the tests on real
+# devices are then skipped (exit status 77, which ctest reports as skipped).
+if ! command -v pulseaudio >/dev/null; then
+  echo "$0: no pulseaudio daemon for a private test server; skipping" >&2
+  exit 77
+fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/tz4-sound.XXXXXX")
 mkdir -m 700 "$root/runtime" "$root/home"
