@@ -1,5 +1,7 @@
 #include "audio/portaudio_stream.h"
 
+#include <algorithm>
+
 PaStream *OpenDefaultStream(const TStreamFormat &Format, PaStreamCallback *Callback,
                             void *UserData, std::string &Error) {
   const bool input = Format.Direction == TStreamDirection::Input;
@@ -13,9 +15,12 @@ PaStream *OpenDefaultStream(const TStreamFormat &Format, PaStreamCallback *Callb
   parameters.device = device;
   parameters.channelCount = Format.Channels;
   parameters.sampleFormat = paInt16;
-  // The host's "high" latency (about 35 ms on the pulse route): the low one,
-  // under 10 ms, leaves the audio thread no slack on a busy machine.
-  parameters.suggestedLatency = input ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+  // At least 100 ms: the low latencies (under 10 ms on the pulse route) leave
+  // the audio thread no slack on a busy machine, and shorter periods only
+  // wake the sound threads more often (a third more processor time at the
+  // host's "high" 35 ms) for buffers of 181 ms in and 186 ms out anyway.
+  parameters.suggestedLatency =
+      std::max(0.1, input ? info->defaultHighInputLatency : info->defaultHighOutputLatency);
   PaStream *stream = nullptr;
   const PaError result =
       Pa_OpenStream(&stream, input ? &parameters : nullptr, input ? nullptr : &parameters,
