@@ -110,11 +110,14 @@ void TForm1::FormCreate(QObject *) {
   s.GainReduced = 0;
 
   // A mixer that cannot be opened is reported, but measurement and the
-  // generator still start: without them the window would be dead.
+  // generator still start: without them the window would be dead. The report
+  // waits until start-up is done, so that the sweep timer is already off
+  // while the error box is open.
+  QString mixerError;
   try {
     SetUpMixer();
   } catch (const std::exception &error) {
-    Application_.ShowException(QString::fromUtf8(error.what()));
+    mixerError = QString::fromUtf8(error.what());
   }
 
   Timer1->SetEnabled(false);
@@ -126,6 +129,9 @@ void TForm1::FormCreate(QObject *) {
     AudioOut1->Start();
 
   Application_.SetOnIdle([this](QObject *Sender, bool &Done) { MyIdleEvent(Sender, Done); });
+
+  if (!mixerError.isEmpty())
+    Application_.ShowException(mixerError);
 }
 
 void TForm1::SetUpMixer() {

@@ -131,17 +131,32 @@ TEST(StartUp, ARefusedMixerValueDisablesThatControlQuietly) {
 }
 
 TEST(StartUp, AMixerThatCannotBeOpenedIsReportedAndEverythingElseStarts) {
-  FormFixture f([](FakeAudioIn &, FakeAudioOut &, FakeMixer &Mixer) {
-    Mixer.OpenError = "No mixer device present in this system.";
-  });
-  ASSERT_EQ(f.Errors.size(), 1u);
-  EXPECT_EQ(f.Errors[0], "No mixer device present in this system.");
-  EXPECT_EQ(f.Form->RecordingLineVolume, nullptr);
-  EXPECT_FALSE(f.Form->Timer1->Enabled());
-  EXPECT_TRUE(f.In->Active());
-  EXPECT_TRUE(f.Out->Active());
+  TApplication app;
+  FakeAudioIn *in = nullptr;
+  FakeAudioOut *out = nullptr;
+  FakeMixer *mixer = nullptr;
+  AudioDevices devices = MakeFakeDevices(&in, &out, &mixer);
+  mixer->OpenError = "No mixer device present in this system.";
+  // The error box runs an event loop of its own: by the time it opens the
+  // sweep timer must be off (it would tick with no sweep set) and the
+  // instruments running.
+  std::vector<QString> errors;
+  bool timerOffDuringBox = false, runningDuringBox = false;
+  app.ErrorBox = [&](const QString &Message) {
+    errors.push_back(Message);
+    auto *form = static_cast<TForm1 *>(app.MainForm);
+    timerOffDuringBox = !form->Timer1->Enabled();
+    runningDuringBox = in->Active() && out->Active();
+  };
+  TForm1 form(std::move(devices), app);
+
+  EXPECT_EQ(errors, std::vector<QString>{"No mixer device present in this system."});
+  EXPECT_TRUE(timerOffDuringBox);
+  EXPECT_TRUE(runningDuringBox);
+  EXPECT_EQ(form.RecordingLineVolume, nullptr);
+  EXPECT_EQ(form.Panel18->Caption(), QStringLiteral("frekvence [ 50Hz]") + QString(17, ' '));
   RunEventLoopFor(20);
-  EXPECT_GT(f.App.IdleCount(), 0);
+  EXPECT_GT(app.IdleCount(), 0);
 }
 
 TEST(StartUp, PlaybackIsTriedOnceMoreWhenItsFirstStartFails) {
