@@ -1,8 +1,7 @@
 #include "generator/amplitude_readout.h"
 
 #include <charconv>
-
-#include "generator/round_half_even.h"
+#include <cmath>
 
 namespace {
 // Needle pixels per sample unit: full amplitude 32700 puts the needle at 785.
@@ -15,13 +14,13 @@ constexpr int64_t MillivoltsPerStep = 20;
 AmplitudeReadout AmplitudeReadoutFor(int32_t Position) {
   AmplitudeReadout r;
   r.Amplitude = Position * 100;
-  r.SourceNeedleX = static_cast<int32_t>(RoundHalfEven(r.Amplitude * NeedlePixelsPerUnit));
+  r.SourceNeedleX = static_cast<int32_t>(std::nearbyint(r.Amplitude * NeedlePixelsPerUnit));
 
   // Calibration of the output path: Amplitude / 22 x 0.21 x 3.5 is the
   // output in millivolts. Kept in exactly this order of operations, so the
   // step boundaries stay where the calibration put them.
   const long double millivolts = r.Amplitude / 22.0L * 0.21L * 3.5L;
-  const auto steps = static_cast<int64_t>(RoundHalfEven(millivolts / MillivoltsPerStep));
+  const auto steps = static_cast<int64_t>(std::nearbyint(millivolts / MillivoltsPerStep));
   const double volts = static_cast<double>(steps * MillivoltsPerStep) / 1000;
 
   // Always a decimal point, whatever the user's locale says.

@@ -1,9 +1,8 @@
 #include "generator/sweep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
-
-#include "generator/round_half_even.h"
 
 namespace {
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
@@ -51,7 +50,7 @@ SweepPlan PlanSweep(const SweepEntries &Entries) {
   // The difference is whole hertz; only the quotient is fractional.
   const int32_t span = plan.End - plan.Start;
   plan.Steps = std::max<int32_t>(
-      1, static_cast<int32_t>(RoundHalfEven(static_cast<long double>(span) / plan.Step)));
+      1, static_cast<int32_t>(std::nearbyint(static_cast<long double>(span) / plan.Step)));
 
   const int64_t last = plan.Start + int64_t{plan.Steps} * plan.Step;
   if (last > Int32Max) {

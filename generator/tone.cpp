@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "generator/round_half_even.h"
-
 int32_t ToneIndex(int32_t SamplesPerBuffer, int64_t FilledBuffers, int32_t Position) {
   // Modulo-2^32 arithmetic, then the two's-complement reading of the result:
   // the wrap is deliberate, and signed overflow would be undefined.
@@ -21,5 +19,5 @@ int16_t ToneSample(int32_t Index, int32_t FrameRate, int32_t Frequency, int32_t 
   const long double t = static_cast<long double>(Index) / static_cast<long double>(FrameRate);
   const long double x = t * PiApprox * 2 * static_cast<long double>(Frequency);
   const long double s = std::sin(x) * static_cast<long double>(Amplitude);
-  return static_cast<int16_t>(RoundHalfEven(s));
+  return static_cast<int16_t>(std::nearbyint(s));
 }
