@@ -12,6 +12,13 @@
 // component whether to hand the buffer (back) to the device.
 using TBufferEvent = std::function<bool(void *Buffer, int32_t &Size)>;
 
+// What a wave component tells its owner about the device under a running
+// stream, on the user-interface thread. A stream that is lost (sound server or
+// card gone) keeps its component open: Active() stays true, Start() refuses,
+// and the component reopens the stream by itself with the same settings as
+// soon as the device is back, then calls OnRestored.
+using TStreamEvent = std::function<void()>;
+
 // Wave input (recording) on the system's default input device.
 class TAudioIn {
 public:
@@ -35,6 +42,12 @@ public:
   virtual bool Start() = 0;
   virtual bool Active() const = 0;
   virtual std::string ErrorText() const = 0;
+
+  // The running stream was lost: no buffer arrives until OnRestored.
+  TStreamEvent OnLost;
+  // The lost stream runs again; buffers arrive as before.
+  TStreamEvent OnRestored;
+
   // Frames dropped because no buffer was free (diagnostics only).
   virtual int64_t Overruns() const { return 0; }
 };
@@ -63,6 +76,12 @@ public:
   virtual bool Start() = 0;
   virtual bool Active() const = 0;
   virtual std::string ErrorText() const = 0;
+
+  // The running stream was lost; nothing plays until OnRestored.
+  TStreamEvent OnLost;
+  // The lost stream plays again. The buffers go on where they stopped: the
+  // filled-buffer count is not reset by a restore, only by Start().
+  TStreamEvent OnRestored;
 
   // Buffers for which OnFillBuffer returned True since the last start: 0 while
   // the first buffer is being filled, 1 during the second, and so on.
