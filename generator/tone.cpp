@@ -14,15 +14,17 @@ int32_t ToneIndex(int32_t SamplesPerBuffer, int64_t FilledBuffers, int32_t Posit
 }
 
 namespace {
-// One turn in units of 2^-64 turns, in radians.
-const double RadiansPerTurnUnit = std::ldexp(2 * M_PI, -64);
+// 2π / 2^64: radians per unit of TurnFraction.
+constexpr double RadiansPerTurnUnit = 0x1.921fb54442d18p-62;
 
-// How far the quick estimate of a sample may stand from the exact
-// extended-precision value: the estimate's own error is below
-// (|Amplitude| + 1) x 2^-49 (the reduction to one turn to 2^-63, the radians in
-// double to 2^-50.6, the double sine and product to 2^-53 each), and the
-// long double sine and product stay within 2^-49 as well. The margin leaves
-// room for a factor of 2^9 on top.
+// How close to a half, per unit of amplitude, the quick estimate of a sample
+// may come before the extended-precision sine has to decide. The estimate is
+// within 2^-49.5 x |Amplitude| of the true value (the reduction to a fraction
+// of a turn adds 2^-60 rad, the radians in double 2^-50, the double sine and
+// the product 2^-53 each); the extended sine's product is within
+// 2^-62 x |Amplitude| + 2^-49 of it. The margin, (|Amplitude| + 1) x this,
+// leaves a factor of 2^9 to spare and still sends only about one sample in 17
+// million the slow way at full amplitude.
 constexpr double EstimateMarginPerUnit = 0x1p-40;
 
 // The sample rounded half to even from an estimate, or nothing when the
@@ -52,11 +54,11 @@ int16_t ToneSample(int32_t Index, int32_t FrameRate, int32_t Frequency, int32_t 
   const long double x = t * PiApprox * 2 * static_cast<long double>(Frequency);
 
   // The sample is round(sin(x) x Amplitude), halves to even, with the sine of
-  // the extended-precision library. Its own reduction of a large x costs most
-  // of the time, so the sample is first estimated from x reduced exactly to
-  // one turn and a double sine. Unless that estimate lies next to a half, both
-  // round to the same integer; next to a half (a few samples a day) the exact
-  // evaluation decides.
+  // the extended-precision library, whose own reduction of a large x used to
+  // cost most of the generator's time. So the sample is first estimated from x
+  // reduced exactly to a fraction of a turn and a sine in double. Unless that
+  // estimate lies next to a half, both round to the same integer; next to a
+  // half the extended-precision sine decides.
   if (const std::optional<int64_t> turn = TurnFraction(x)) {
     const double sine = std::sin(static_cast<double>(*turn) * RadiansPerTurnUnit);
     const double margin = (std::abs(static_cast<double>(Amplitude)) + 1) * EstimateMarginPerUnit;
