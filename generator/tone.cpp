@@ -1,7 +1,6 @@
 #include "generator/tone.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "generator/turn_fraction.h"

@@ -1,6 +1,7 @@
 #include "generator/turn_fraction.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 // 1/2π in binary, the first 128 bits after the point (2^128 / 2π rounded
@@ -14,6 +15,8 @@ constexpr int MantissaBits = 64;  // the explicit integer bit included
 }  // namespace
 
 std::optional<int64_t> TurnFraction(long double X) {
+  if constexpr (std::numeric_limits<long double>::digits != MantissaBits)
+    return std::nullopt;
   // The x87 extended format: a 64-bit mantissa M, then 15 bits of exponent
   // and the sign. |X| = M x 2^Scale.
   unsigned char bytes[sizeof(long double)];
