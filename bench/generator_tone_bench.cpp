@@ -1,4 +1,4 @@
-// Filling one output buffer of the tone: 4096 extended-precision sines. A
+// Filling one output buffer of the tone: 4096 samples of the sine. A
 // buffer must be ready well within the 0.56 s of sound still queued when the
 // next one is asked for, together with everything else the UI thread does.
 #include <benchmark/benchmark.h>

@@ -13,5 +13,6 @@ int32_t ToneIndex(int32_t SamplesPerBuffer, int64_t FilledBuffers, int32_t Posit
 
 // Sample Index of a sine of Frequency hertz and peak Amplitude (0..32700) at
 // FrameRate frames per second: round(sin(Index / FrameRate x 3.14159 x 2 x
-// Frequency) x Amplitude), halves to even. FrameRate must not be 0.
+// Frequency) x Amplitude), halves to even, exactly as evaluated step by step,
+// in this order, in extended (80-bit) precision. FrameRate must not be 0.
 int16_t ToneSample(int32_t Index, int32_t FrameRate, int32_t Frequency, int32_t Amplitude);

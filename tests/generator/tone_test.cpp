@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "generator/tone.h"
 #include "tests/support/form_fixture.h"
@@ -14,6 +15,15 @@ constexpr int SamplesPerBuffer = 4096;
 int16_t Expected(long long Index, int Frequency, int Amplitude) {
   return static_cast<int16_t>(
       std::nearbyint(std::sin(Index / 22050.0 * 3.14159 * 2 * Frequency) * Amplitude));
+}
+
+// The tone's defining formula, evaluated the straightforward way in extended
+// precision: the generator must give exactly these samples, however it gets
+// there.
+int16_t ExtendedFormula(int32_t Index, int32_t FrameRate, int32_t Frequency, int32_t Amplitude) {
+  const long double t = static_cast<long double>(Index) / static_cast<long double>(FrameRate);
+  const long double x = t * 3.14159L * 2 * static_cast<long double>(Frequency);
+  return static_cast<int16_t>(std::nearbyint(std::sin(x) * static_cast<long double>(Amplitude)));
 }
 
 // The whole stream played so far, buffers joined.
@@ -53,6 +63,56 @@ TEST(ToneSample, KeepsExtendedPrecisionLateInTheStream) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(ToneSample(c.Index, 22050, 999, 32700), c.Sample) << "index " << c.Index;
+}
+
+// Sweep frequencies up to the largest a sweep can reach, each at a few stream
+// positions: the start, an hour in, across the wrap to negative indices and
+// across their return to zero after 2^32 samples. The amplitude changes from
+// sample to sample.
+TEST(ToneSample, MatchesTheExtendedPrecisionFormulaSampleForSample) {
+  struct Row { int32_t Frequency; int32_t FrameRate; };
+  const Row rows[] = {
+      {20, 22050},    {50, 22050},      {999, 22050},     {1000, 22050},
+      {19997, 22050}, {123457, 22050},  {5000000, 22050}, {INT32_MAX, 22050},
+      {999, 44100},   {1234567, 48000},
+  };
+  const uint32_t windowStarts[] = {0, 79380000, 0x7fffc000u, 0xfffff000u};
+  const int32_t amplitudes[] = {32700, 3000, 1, 12345, 0, 32699, 100, 7, 16384};
+  constexpr uint32_t WindowLength = 8192;
+  for (const Row &row : rows)
+    for (uint32_t start : windowStarts)
+      for (uint32_t k = 0; k < WindowLength; ++k) {
+        // Unsigned arithmetic for the wrap, then the stream's signed reading.
+        const auto index = static_cast<int32_t>(start + k);
+        const int32_t amplitude = amplitudes[k % std::size(amplitudes)];
+        ASSERT_EQ(ToneSample(index, row.FrameRate, row.Frequency, amplitude),
+                  ExtendedFormula(index, row.FrameRate, row.Frequency, amplitude))
+            << row.Frequency << " Hz at " << row.FrameRate << " frames/s, index " << index
+            << ", amplitude " << amplitude;
+      }
+}
+
+// Arguments chosen to land within 1e-11 of a rounding half (sin x within a
+// hair of +-1/2, odd amplitudes), where a sine good to double precision rounds
+// the other way than the extended-precision one. The odd frame rates are what
+// it takes to get that close.
+TEST(ToneSample, RoundsNearHalvesAsTheExtendedPrecisionFormula) {
+  struct Case { int32_t Index; int32_t FrameRate; int32_t Frequency; int32_t Amplitude; };
+  const Case cases[] = {
+      {120264803, 1443176417, 1, 1},    {120264803, 1443176417, 1, 32699},
+      {-120264803, 1443176417, 1, 5},   {126080726, 1592597299, 20, 3},
+      {1318966490, 931034383, 1, 7},    {24828417, 2128148231, 50, 32699},
+      {3877282, 465273447, 50, 5},      {682815998, 431251845, 1, 32699},
+      {-438340049, 1052015229, 1, 3},   {-9693205, 465273447, 20, 32699},
+  };
+  for (const Case &c : cases) {
+    const long double x = static_cast<long double>(c.Index) / c.FrameRate * 3.14159L * 2 * c.Frequency;
+    const long double product = std::sin(x) * c.Amplitude;
+    ASSERT_NEAR(std::fabs(product - std::trunc(product)), 0.5L, 1e-11L) << "not a near half: " << c.Index;
+    EXPECT_EQ(ToneSample(c.Index, c.FrameRate, c.Frequency, c.Amplitude),
+              ExtendedFormula(c.Index, c.FrameRate, c.Frequency, c.Amplitude))
+        << "index " << c.Index << ", amplitude " << c.Amplitude;
+  }
 }
 
 TEST(ToneSample, AfterTheWrapPlaysNegativeTime) {
