@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 
 QFont MakeFont(const TFontSpec &Spec) {
   QFont font(Spec.Family);
@@ -59,7 +62,70 @@ void Bevel(QPainter &Painter, QRect &Rect, TBevelCut Cut, int Width) {
   else
     Frame3D(Painter, Rect, shadow, highlight, Width);
 }
+
+
+// Where the glyphs of Caption land when drawn into Area with Flags: the line
+// is laid out as QPainter::drawText lays it out (leading blanks push the
+// glyphs along, trailing ones are not centred), and the glyph outlines sit on
+// its baseline. Blanks have no outline, so they count only where they move
+// the glyphs.
+QRectF CaptionInk(const QFont &Font, const QRect &Area, int Flags, const QString &Caption) {
+  const QFontMetricsF metrics(Font);
+  const QRectF line = metrics.boundingRect(QRectF(Area), Flags, Caption);
+  QPainterPath glyphs;
+  glyphs.addText(line.left(), line.top() + metrics.ascent(), Font, Caption);
+  return glyphs.boundingRect();
+}
+
+// The outlines are those before hinting, which moves an edge by up to half a
+// pixel; an outline that ends less than that past the area leaves its pixels
+// inside it.
+constexpr qreal HintingSlack = 0.5;
+
+bool CaptionFits(const QFont &Font, const QRect &Area, int Flags, const QString &Caption) {
+  const QRectF ink = CaptionInk(Font, Area, Flags, Caption);
+  const QRectF room =
+      QRectF(Area).adjusted(-HintingSlack, -HintingSlack, HintingSlack, HintingSlack);
+  return ink.isEmpty() || room.contains(ink);
+}
+
+// The largest pixel size of Designed, at most its own, at which Caption fits
+// into Area. Glyph widths do not grow in strict step with the size once
+// hinted, so the sizes are tried from the top down rather than bisected.
+QFont FittedFont(const QFont &Designed, const QRect &Area, int Flags, const QString &Caption) {
+  if (CaptionFits(Designed, Area, Flags, Caption))
+    return Designed;
+  QFont font = Designed;
+  for (int size = QFontInfo(Designed).pixelSize() - 1; size > 1; --size) {
+    font.setPixelSize(size);
+    if (CaptionFits(font, Area, Flags, Caption))
+      break;
+  }
+  return font;
+}
 }  // namespace
+
+QRect TPanel::CaptionArea() const {
+  const int frame = (BorderSingle ? 1 : 0) + (BevelOuter != TBevelCut::None ? BevelWidth : 0) +
+                    (BevelInner != TBevelCut::None ? BevelWidth : 0);
+  return rect().adjusted(frame, frame, -frame, -frame);
+}
+
+int TPanel::CaptionFlags() const {
+  return Qt::AlignVCenter | Qt::TextSingleLine |
+         (Alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft);
+}
+
+QFont TPanel::CaptionFont() const {
+  const QRect area = CaptionArea();
+  const int flags = CaptionFlags();
+  const QFont designed = font();
+  if (!Fitted_ || Fitted_->Caption != Caption_ || Fitted_->Designed != designed ||
+      Fitted_->Area != area || Fitted_->Flags != flags)
+    Fitted_ = FittedCaption{Caption_, designed, area, flags,
+                            FittedFont(designed, area, flags, Caption_)};
+  return Fitted_->Font;
+}
 
 void TPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
@@ -69,12 +135,13 @@ void TPanel::paintEvent(QPaintEvent *) {
   painter.fillRect(rect, QColor::fromRgb(Color));
   Bevel(painter, rect, BevelOuter, BevelWidth);
   Bevel(painter, rect, BevelInner, BevelWidth);
-  painter.setFont(font());
+  Q_ASSERT(rect == CaptionArea());
+  // A caption too large for the panel is drawn smaller rather than cut: a
+  // read-out missing its first digit shows a wrong value.
+  painter.setFont(CaptionFont());
   painter.setPen(QColor::fromRgb(FontColor));
-  const int flags = Qt::AlignVCenter | Qt::TextSingleLine |
-                    (Alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft);
   // Blanks in captions place the words, so they are drawn as they are.
-  painter.drawText(rect, flags, Caption_);
+  painter.drawText(rect, CaptionFlags(), Caption_);
 }
 
 // ---------------------------------------------------------------- TImage
