@@ -3,12 +3,13 @@
 // the ink lies is read from the rendered panel.
 
 #include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/controls.h"
+#include "tests/support/caption_ink.h"
 
 namespace {
 
@@ -66,30 +67,6 @@ QRect InnerArea(const QImage &Blank, QRgb Color) {
     return p;
   };
   return QRect(QPoint(reach(-1, 0).x(), reach(0, -1).y()), QPoint(reach(1, 0).x(), reach(0, 1).y()));
-}
-
-// The bounding box of the pixels where two renderings differ.
-QRect InkBetween(const QImage &A, const QImage &B) {
-  QRect ink;
-  for (int y = 0; y < A.height(); ++y)
-    for (int x = 0; x < A.width(); ++x)
-      if (A.pixel(x, y) != B.pixel(x, y))
-        ink |= QRect(x, y, 1, 1);
-  return ink;
-}
-
-// The caption's ink drawn in Font with room to spare all round, relative to
-// the centre of the rectangle it was centred in.
-QRect FreeInk(const QFont &Font, const QString &Caption) {
-  QImage image(Caption.size() * Font.pixelSize() * 2 + 40, Font.pixelSize() * 3, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  const QImage blank = image;
-  QPainter painter(&image);
-  painter.setFont(Font);
-  painter.setPen(Qt::black);
-  painter.drawText(image.rect(), Qt::AlignCenter, Caption);
-  painter.end();
-  return InkBetween(image, blank).translated(-image.rect().center());
 }
 
 struct Case {
