@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
+#include <algorithm>
 
 QFont MakeFont(const TFontSpec &Spec) {
   QFont font(Spec.Family);
@@ -63,42 +63,51 @@ void Bevel(QPainter &Painter, QRect &Rect, TBevelCut Cut, int Width) {
     Frame3D(Painter, Rect, shadow, highlight, Width);
 }
 
-
-// Where the glyphs of Caption land when drawn into Area with Flags: the line
-// is laid out as QPainter::drawText lays it out (leading blanks push the
-// glyphs along, trailing ones are not centred), and the glyph outlines sit on
-// its baseline. Blanks have no outline, so they count only where they move
-// the glyphs.
+// Where the glyphs of Caption land when drawn into Area with Flags. The line
+// is placed as QPainter::drawText places it: its whole advance, blanks at
+// either end included, is centred or starts at the left edge, and the line's
+// height is centred vertically. Blanks have no ink of their own; leading ones
+// push the glyphs along.
 QRectF CaptionInk(const QFont &Font, const QRect &Area, int Flags, const QString &Caption) {
+  const QString glyphs = Caption.trimmed();
+  if (glyphs.isEmpty())
+    return {};
   const QFontMetricsF metrics(Font);
-  const QRectF line = metrics.boundingRect(QRectF(Area), Flags, Caption);
-  QPainterPath glyphs;
-  glyphs.addText(line.left(), line.top() + metrics.ascent(), Font, Caption);
-  return glyphs.boundingRect();
+  const qreal lineWidth = metrics.horizontalAdvance(Caption);
+  const qreal left =
+      Area.left() + ((Flags & Qt::AlignHCenter) ? (Area.width() - lineWidth) / 2 : 0);
+  const qreal baseline = Area.top() + (Area.height() - metrics.height()) / 2 + metrics.ascent();
+  const qreal leadingBlanks = metrics.horizontalAdvance(Caption.left(Caption.indexOf(glyphs)));
+  return metrics.tightBoundingRect(glyphs).translated(left + leadingBlanks, baseline);
 }
 
-// The outlines are those before hinting, which moves an edge by up to half a
-// pixel; an outline that ends less than that past the area leaves its pixels
+// Glyphs are drawn at whole pixels, up to half a pixel from where the line's
+// arithmetic puts them; ink that ends less than that past the area is drawn
 // inside it.
 constexpr qreal HintingSlack = 0.5;
 
-bool CaptionFits(const QFont &Font, const QRect &Area, int Flags, const QString &Caption) {
-  const QRectF ink = CaptionInk(Font, Area, Flags, Caption);
+bool Fits(const QRectF &Ink, const QRect &Area) {
   const QRectF room =
       QRectF(Area).adjusted(-HintingSlack, -HintingSlack, HintingSlack, HintingSlack);
-  return ink.isEmpty() || room.contains(ink);
+  return room.contains(Ink);
 }
 
 // The largest pixel size of Designed, at most its own, at which Caption fits
-// into Area. Glyph widths do not grow in strict step with the size once
-// hinted, so the sizes are tried from the top down rather than bisected.
+// into Area. The ink grows about in step with the size, so the search starts
+// just above the size the designed ink scales down to; hinting rounds each
+// glyph's advance, which the two sizes of headroom cover.
 QFont FittedFont(const QFont &Designed, const QRect &Area, int Flags, const QString &Caption) {
-  if (CaptionFits(Designed, Area, Flags, Caption))
+  const QRectF ink = CaptionInk(Designed, Area, Flags, Caption);
+  if (ink.isEmpty() || Fits(ink, Area))
     return Designed;
+  const int designedSize = QFontInfo(Designed).pixelSize();
+  const qreal scale = std::min(Area.width() / ink.width(), Area.height() / ink.height());
+  constexpr int Headroom = 2;
   QFont font = Designed;
-  for (int size = QFontInfo(Designed).pixelSize() - 1; size > 1; --size) {
+  for (int size = std::min(designedSize - 1, static_cast<int>(designedSize * scale) + Headroom);
+       size > 1; --size) {
     font.setPixelSize(size);
-    if (CaptionFits(font, Area, Flags, Caption))
+    if (Fits(CaptionInk(font, Area, Flags, Caption), Area))
       break;
   }
   return font;

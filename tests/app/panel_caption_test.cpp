@@ -100,6 +100,7 @@ TEST(PanelCaption, EveryCaptionIsDrawnWholeInsideTheFrameAndOnlyOversizedOnesShr
       {"frequency designed", {398, 120}, Readout, Black87, " 50 Hz", true},
       {"frequency 999", {398, 120}, Readout, Black87, "999 Hz", true},
       {"frequency 1015", {398, 120}, Readout, Black87, "1015 Hz", false},
+      {"frequency 1015 after a blank", {398, 120}, Readout, Black87, " 1015 Hz", false},
       {"frequency 250000", {398, 120}, Readout, Black87, "250000 Hz", false},
       // Too tall rather than too wide.
       {"tall", {200, 40}, Unit, Black80, "5 V", false},
