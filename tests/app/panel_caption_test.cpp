@@ -43,6 +43,7 @@ std::unique_ptr<TPanel> MakePanel(QSize Size, const PanelFrame &Frame, const TFo
   panel->BevelInner = Frame.Inner;
   panel->BevelWidth = Frame.BevelWidth;
   panel->Alignment = Frame.Alignment;
+  // As in the window: coloured captions on black, black ones on the face colour.
   panel->Color = Colors::Black == Font.Color ? Colors::BtnFace : Colors::Black;
   panel->FontColor = Font.Color;
   panel->setFont(MakeFont(Font));
