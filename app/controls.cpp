@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 
 QFont MakeFont(const TFontSpec &Spec) {
   QFont font(Spec.Family);
@@ -59,7 +62,79 @@ void Bevel(QPainter &Painter, QRect &Rect, TBevelCut Cut, int Width) {
   else
     Frame3D(Painter, Rect, shadow, highlight, Width);
 }
+
+// Where the glyphs of Caption land when drawn into Area with Flags. The line
+// is placed as QPainter::drawText places it: its whole advance, blanks at
+// either end included, is centred or starts at the left edge, and the line's
+// height is centred vertically. Blanks have no ink of their own; leading ones
+// push the glyphs along.
+QRectF CaptionInk(const QFont &Font, const QRect &Area, int Flags, const QString &Caption) {
+  const QString glyphs = Caption.trimmed();
+  if (glyphs.isEmpty())
+    return {};
+  const QFontMetricsF metrics(Font);
+  const qreal lineWidth = metrics.horizontalAdvance(Caption);
+  const qreal left =
+      Area.left() + ((Flags & Qt::AlignHCenter) ? (Area.width() - lineWidth) / 2 : 0);
+  const qreal baseline = Area.top() + (Area.height() - metrics.height()) / 2 + metrics.ascent();
+  const qreal leadingBlanks = metrics.horizontalAdvance(Caption.left(Caption.indexOf(glyphs)));
+  return metrics.tightBoundingRect(glyphs).translated(left + leadingBlanks, baseline);
+}
+
+// Glyphs are drawn at whole pixels, up to half a pixel from where the line's
+// arithmetic puts them; ink that ends less than that past the area is drawn
+// inside it.
+constexpr qreal HintingSlack = 0.5;
+
+bool Fits(const QRectF &Ink, const QRect &Area) {
+  const QRectF room =
+      QRectF(Area).adjusted(-HintingSlack, -HintingSlack, HintingSlack, HintingSlack);
+  return room.contains(Ink);
+}
+
+// The largest pixel size of Designed, at most its own, at which Caption fits
+// into Area. The ink grows about in step with the size, so the search starts
+// just above the size the designed ink scales down to; hinting rounds each
+// glyph's advance, which the two sizes of headroom cover.
+QFont FittedFont(const QFont &Designed, const QRect &Area, int Flags, const QString &Caption) {
+  const QRectF ink = CaptionInk(Designed, Area, Flags, Caption);
+  if (ink.isEmpty() || Fits(ink, Area))
+    return Designed;
+  const int designedSize = QFontInfo(Designed).pixelSize();
+  const qreal scale = std::min(Area.width() / ink.width(), Area.height() / ink.height());
+  constexpr int Headroom = 2;
+  QFont font = Designed;
+  for (int size = std::min(designedSize - 1, static_cast<int>(designedSize * scale) + Headroom);
+       size > 1; --size) {
+    font.setPixelSize(size);
+    if (Fits(CaptionInk(font, Area, Flags, Caption), Area))
+      break;
+  }
+  return font;
+}
 }  // namespace
+
+QRect TPanel::CaptionArea() const {
+  const int frame = (BorderSingle ? 1 : 0) + (BevelOuter != TBevelCut::None ? BevelWidth : 0) +
+                    (BevelInner != TBevelCut::None ? BevelWidth : 0);
+  return rect().adjusted(frame, frame, -frame, -frame);
+}
+
+int TPanel::CaptionFlags() const {
+  return Qt::AlignVCenter | Qt::TextSingleLine |
+         (Alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft);
+}
+
+QFont TPanel::CaptionFont() const {
+  const QRect area = CaptionArea();
+  const int flags = CaptionFlags();
+  const QFont designed = font();
+  if (!Fitted_ || Fitted_->Caption != Caption_ || Fitted_->Designed != designed ||
+      Fitted_->Area != area || Fitted_->Flags != flags)
+    Fitted_ = FittedCaption{Caption_, designed, area, flags,
+                            FittedFont(designed, area, flags, Caption_)};
+  return Fitted_->Font;
+}
 
 void TPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
@@ -69,12 +144,13 @@ void TPanel::paintEvent(QPaintEvent *) {
   painter.fillRect(rect, QColor::fromRgb(Color));
   Bevel(painter, rect, BevelOuter, BevelWidth);
   Bevel(painter, rect, BevelInner, BevelWidth);
-  painter.setFont(font());
+  Q_ASSERT(rect == CaptionArea());
+  // A caption too large for the panel is drawn smaller rather than cut: a
+  // read-out missing its first digit shows a wrong value.
+  painter.setFont(CaptionFont());
   painter.setPen(QColor::fromRgb(FontColor));
-  const int flags = Qt::AlignVCenter | Qt::TextSingleLine |
-                    (Alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft);
   // Blanks in captions place the words, so they are drawn as they are.
-  painter.drawText(rect, flags, Caption_);
+  painter.drawText(rect, CaptionFlags(), Caption_);
 }
 
 // ---------------------------------------------------------------- TImage

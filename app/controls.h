@@ -62,11 +62,30 @@ public:
   TAlignment Alignment = TAlignment::Center;
   QRgb FontColor = Colors::WindowText;
 
+  // The area inside the border and the bevels, where the caption goes.
+  QRect CaptionArea() const;
+  // The font the caption is drawn in: the panel's font, or, for a caption
+  // whose glyphs would reach past the caption area, the same face at the
+  // largest smaller pixel size at which they all fit.
+  QFont CaptionFont() const;
+
 protected:
   void paintEvent(QPaintEvent *) override;
 
 private:
+  int CaptionFlags() const;
+
   QString Caption_;
+  // The last fitted font and what it was fitted for: captions change several
+  // times a second, the font, the size and the bevels almost never.
+  struct FittedCaption {
+    QString Caption;
+    QFont Designed;
+    QRect Area;
+    int Flags = 0;
+    QFont Font;
+  };
+  mutable std::optional<FittedCaption> Fitted_;
 };
 
 // An image control: a canvas over a bitmap of the control's size, created the
