@@ -4,8 +4,8 @@
 
 InstrumentObject::InstrumentObject(const QString &Name, QWidget *Panel,
                                    std::function<InstrumentReading()> Reading,
-                                   std::function<QRect()> Area)
-    : QObject(Panel), Name_(Name), Panel_(Panel), Reading_(std::move(Reading)),
+                                   std::function<QRect()> Area, QObject *Owner)
+    : QObject(Owner), Name_(Name), Panel_(Panel), Reading_(std::move(Reading)),
       Area_(std::move(Area)) {}
 
 InstrumentAccessible::InstrumentAccessible(InstrumentObject *Instrument)

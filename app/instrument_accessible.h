@@ -18,9 +18,9 @@ class InstrumentObject : public QObject {
 public:
   // Panel is the widget the instrument stands on, its parent in the tree.
   // Reading is asked afresh on every query; Area gives the rectangle the
-  // instrument shows in, in Panel's coordinates.
+  // instrument shows in, in Panel's coordinates. Owner ends its life.
   InstrumentObject(const QString &Name, QWidget *Panel, std::function<InstrumentReading()> Reading,
-                   std::function<QRect()> Area);
+                   std::function<QRect()> Area, QObject *Owner);
 
   const QString &Name() const { return Name_; }
   QWidget *Panel() const { return Panel_; }

@@ -29,7 +29,7 @@ InstrumentPanel::InstrumentPanel(QWidget *Panel)
 InstrumentObject *InstrumentPanel::AddInstrument(const QString &Name, std::vector<QWidget *> Parts,
                                                  std::function<InstrumentReading()> Reading,
                                                  std::function<QRect()> Area) {
-  auto *object = new InstrumentObject(Name, Panel_, std::move(Reading), std::move(Area));
+  auto *object = new InstrumentObject(Name, Panel_, std::move(Reading), std::move(Area), this);
   Instrument &added = Instruments_.emplace_back();
   added.Object = object;
   for (QWidget *part : Parts)

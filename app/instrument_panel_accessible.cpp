@@ -9,22 +9,28 @@ InstrumentPanelAccessible::InstrumentPanelAccessible(QWidget *Widget, Instrument
 
 QList<QAccessibleInterface *> InstrumentPanelAccessible::Children() const {
   QList<QAccessibleInterface *> children;
-  if (!Panel_)
-    return children;
   for (QObject *object : Panel_->AccessibleChildren())
     if (QAccessibleInterface *child = QAccessible::queryAccessibleInterface(object))
       children.append(child);
   return children;
 }
 
-int InstrumentPanelAccessible::childCount() const { return static_cast<int>(Children().size()); }
+// Once the panel is gone (the window closing) the widget lists its children
+// as any other widget would.
+int InstrumentPanelAccessible::childCount() const {
+  return Panel_ ? static_cast<int>(Children().size()) : QAccessibleWidget::childCount();
+}
 
 QAccessibleInterface *InstrumentPanelAccessible::child(int Index) const {
+  if (!Panel_)
+    return QAccessibleWidget::child(Index);
   const QList<QAccessibleInterface *> children = Children();
   return Index >= 0 && Index < children.size() ? children.at(Index) : nullptr;
 }
 
 int InstrumentPanelAccessible::indexOfChild(const QAccessibleInterface *Child) const {
+  if (!Panel_)
+    return QAccessibleWidget::indexOfChild(Child);
   return static_cast<int>(Children().indexOf(const_cast<QAccessibleInterface *>(Child)));
 }
 

@@ -33,6 +33,9 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
 
 TForm1::~TForm1() {
   Application_.SetOnIdle(nullptr);
+  // Its instruments read this window's state, which goes before the widgets.
+  delete Accessibility;
+  Accessibility = nullptr;
   if (Application_.MainForm == this)
     Application_.MainForm = nullptr;
 }
