@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "app/application.h"
+#include "app/form_accessibility.h"
+#include "app/instrument_panel.h"
 #include "app/mixer_setup.h"
 
 TForm1::TForm1(AudioDevices Devices, TApplication &Application)
@@ -24,12 +26,16 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
   AudioIn1->Stereo = true;
   AudioMixer1->MixerID = 0;
   BindEvents();
+  Accessibility = MakeFormAccessible(*this);
 
   Application_.Guarded([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {
   Application_.SetOnIdle(nullptr);
+  // Its instruments read this window's state, which goes before the widgets.
+  delete Accessibility;
+  Accessibility = nullptr;
   if (Application_.MainForm == this)
     Application_.MainForm = nullptr;
 }
@@ -147,6 +153,8 @@ void TForm1::MyIdleEvent(QObject *, bool &Done) {
   UpdateVoltageMeter();
   UpdateCurrentMeter();
   UpdateSourceMeter();
+  if (Accessibility)
+    Accessibility->Refresh();
   // Wait for the next event: every change of state arrives as one, and a
   // pass over unchanged state would compute and paint nothing new.
   Done = true;

@@ -11,6 +11,7 @@
 #include "app/process_state.h"
 #include "audio/audio_devices.h"
 
+class InstrumentPanel;
 class QMenuBar;
 class TApplication;
 
@@ -111,6 +112,10 @@ public:
   // The mixer's volume control of the recording line source, found by the
   // mixer set-up at start-up; null when the mixer has none.
   TAudioControl *RecordingLineVolume = nullptr;
+
+  // What screen readers are offered of the window (form_accessibility); the
+  // measurement cycle has it announce changed readings.
+  InstrumentPanel *Accessibility = nullptr;
 
   // Exposed for tests: the operations below are the window's own.
   friend class TForm1TestAccess;
