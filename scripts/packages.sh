@@ -18,6 +18,7 @@ tz4_install_missing() {
 TZ4_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev portaudio19-dev libasound2-dev)
 TZ4_RUN_PACKAGES=(fonts-dejavu-core fonts-liberation libasound2-plugins)
 TZ4_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth pulseaudio-utils)
+TZ4_DIST_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
 
 # The tests start a private sound server. A machine whose PulseAudio service
 # is PipeWire's keeps it: installing pulseaudio there would replace it.
