@@ -1,11 +1,17 @@
 #include <QApplication>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/controls.h"
 #include "app/main_window.h"
 
 int main(int argc, char *argv[]) {
-  QApplication app(argc, argv);
+  // --help and --version need no display: answered before Qt looks for one.
+  if (auto status = AnswerHelpOrVersion(ArgumentsAfterProgramName(argc, argv)))
+    return *status;
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  if (auto status = AnswerCommandLine(ArgumentsAfterProgramName(argc, argv)))
+    return *status;
   InstallFontSubstitutes();
   TApplication application;
   TForm1 Form1(MakeSystemAudioDevices(), application);

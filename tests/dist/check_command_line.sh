@@ -1,0 +1,58 @@
+#!/bin/bash
+# The program's command line: --help and --version answer without a display,
+# Qt's own options pass, anything else is refused with status 2.
+#
+#   check_command_line.sh PROGRAM VERSION
+set -u
+program=$1
+version=$2
+usage='Použití: tz4panel [VOLBA]'
+failures=0
+scratch=$(mktemp -d)
+errfile=$scratch/stderr
+trap 'rm -rf "$scratch"' EXIT
+
+# Runs the program with the arguments after "--"; checks its exit status and
+# the first line of its standard output (or standard error, for "err:").
+expect() {
+  local status=$1 first=$2
+  shift 3
+  local out err got
+  out=$(timeout 20 "$@" 2>"$errfile")
+  got=$?
+  err=$(cat "$errfile")
+  local line
+  case $first in
+    err:*) first=${first#err:}; line=$(head -n 1 <<<"$err") ;;
+    *) line=$(head -n 1 <<<"$out") ;;
+  esac
+  if [ "$got" -ne "$status" ] || [ "$line" != "$first" ]; then
+    echo "FAIL: ${*:2}: status $got (expected $status), first line '$line' (expected '$first')"
+    failures=$((failures + 1))
+  fi
+  # A refusal is one line followed by the usage.
+  if [ "$status" -eq 2 ] && [ "$(sed -n 2p <<<"$err")" != "$usage" ]; then
+    echo "FAIL: ${*:2}: the usage does not follow the refusal"
+    failures=$((failures + 1))
+  fi
+}
+
+# No display at all: --help and --version must not need one.
+headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program")
+expect 0 "$usage" -- "${headless[@]}" --help
+expect 0 "$usage" -- "${headless[@]}" -h
+expect 0 "tz4panel $version" -- "${headless[@]}" --version
+# The first argument decides.
+expect 0 "$usage" -- "${headless[@]}" --help --bogus
+
+# Refusals come after Qt has taken its own options: give it a platform, and
+# a runtime folder as a desktop session has (else Qt warns about it first).
+qt=(env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch" "$program")
+expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${qt[@]}" --bogus
+expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${qt[@]}" --bogus --help
+expect 2 'err:tz4panel: nečekaný argument „measurement.txt“' -- "${qt[@]}" measurement.txt
+expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${qt[@]}" -style fusion --bogus
+expect 0 "tz4panel $version" -- env XDG_RUNTIME_DIR="$scratch" "$program" -platform offscreen --version
+
+[ "$failures" -eq 0 ] && echo "command line: all cases pass"
+[ "$failures" -eq 0 ]
