@@ -5,8 +5,10 @@
 //   so a buffer's last frame reaches the program at most that long after it
 //   was recorded (about 45 ms at 32000 bytes, 44100 frames/s stereo) whatever
 //   the phase between the server's blocks and the program's buffers;
-// - playback: the server keeps two program buffers queued and asks for one
-//   buffer at a time, so each request empties exactly one buffer of the ring.
+// - playback: the server keeps one and a half program buffers queued (about
+//   280 ms at 8192 bytes, 22050 frames/s mono) and asks for three quarters of
+//   a buffer at a time. What it queues comes on top of the ring's own buffers
+//   before a change of the tone is heard, so it stays short of a second ring.
 
 #include <pulse/def.h>
 

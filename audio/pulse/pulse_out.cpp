@@ -37,6 +37,8 @@ void PulseOut::Play(pa_stream *Stream) {
   PulseConnection::Lock lock(*Connection_);
   Stream_ = Stream;
   Feeding_ = true;
+  if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(Stream_))
+    Queue_ = attr->tlength;
   // The server's first request may have come and gone while the ring was
   // being filled: answer it now.
   const size_t room = pa_stream_writable_size(Stream_);
@@ -98,6 +100,10 @@ bool PulseOut::Start() {
   }
   Ring_ = std::move(ring);
   KeptOut_ = keptOut;
+  Written_ = 0;  // no stream runs: no lock needed
+  CopiedEnds_.clear();
+  Released_.store(0);
+  Taken_ = 0;
   Play(stream);
   Error_.clear();
   return true;
@@ -110,7 +116,6 @@ void PulseOut::Write(pa_stream *Stream, size_t Bytes, void *Self) {
 }
 
 void PulseOut::Feed(pa_stream *Stream, size_t Bytes) {
-  int finished = 0;
   while (Bytes >= static_cast<size_t>(FrameBytes_)) {
     void *data = nullptr;
     size_t chunk = Bytes;
@@ -121,12 +126,27 @@ void PulseOut::Feed(pa_stream *Stream, size_t Bytes) {
       pa_stream_cancel_write(Stream);
       break;
     }
-    finished += Ring_->Read(static_cast<int16_t *>(data), chunk / FrameBytes_);
+    const int finished = Ring_->Read(static_cast<int16_t *>(data), chunk / FrameBytes_);
     if (pa_stream_write(Stream, data, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0)
       break;
     Bytes -= chunk;
+    Written_ += chunk;
+    // Each finished inside this chunk; its end counts as the chunk's end,
+    // which hands it back at most one chunk late.
+    for (int i = 0; i < finished; ++i)
+      CopiedEnds_.push_back(Written_);
   }
-  if (finished > 0)
+  Release();
+}
+
+void PulseOut::Release() {
+  bool released = false;
+  while (!CopiedEnds_.empty() && Written_ >= CopiedEnds_.front() + Queue_) {
+    CopiedEnds_.pop_front();
+    Released_.fetch_add(1);
+    released = true;
+  }
+  if (released)
     Signal_->Notify();
 }
 
@@ -158,9 +178,11 @@ void PulseOut::RefillFinished() {
   // Buffers finish in the order they were queued, so refilling them as they
   // come keeps the ring order 0, 1, 2, 3, 0, ...
   int index;
-  while (Stream_ && (index = Ring_->TakeFinished()) >= 0)
+  while (Stream_ && Taken_ < Released_.load() && (index = Ring_->TakeFinished()) >= 0) {
+    ++Taken_;
     if (!Fill(*Ring_, index) && ++KeptOut_ == NumBuffers)
       CloseStream();  // nothing left to play
+  }
   Refilling_ = false;
 }
 
@@ -179,7 +201,9 @@ bool PulseOut::Reopen() {
   if (!stream)
     return false;
   // The ring goes on where it stopped: what the server held is lost with it,
-  // what was still queued here plays next, and the count runs on.
+  // what was still queued here plays next, and the count runs on. The new
+  // server's queue starts empty, so what the old one held is handed back as
+  // the new queue fills.
   Lost_ = false;
   Play(stream);
   if (OnRestored)

@@ -4,6 +4,8 @@
 // sound; the ring's buffers are refilled on the user-interface thread.
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "audio/audio_io.h"
@@ -33,6 +35,7 @@ private:
   static void Write(pa_stream *Stream, size_t Bytes, void *Self);
   static void StateChanged(pa_stream *Stream, void *Self);
   void Feed(pa_stream *Stream, size_t Bytes);  // lock held
+  void Release();                               // lock held
   bool Fill(PlaybackRing &Ring, int Index);
   bool Fail(const std::string &Text);
   pa_stream *OpenStream(std::string &Error);
@@ -51,6 +54,19 @@ private:
   std::unique_ptr<PlaybackRing> Ring_;
   std::unique_ptr<BufferSignal> Signal_;
   std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
+
+  // A buffer copied to the server is handed back for refilling only once the
+  // server has about played it, that is once a server queue's worth (Queue_)
+  // has been written after its end. So the tone runs the ring's length ahead
+  // of the speaker, not the ring's length plus the server's queue, and a
+  // change of the tone is heard as soon as with a card that plays the ring.
+  // Lock held:
+  uint64_t Written_ = 0;            // bytes written since the start
+  uint64_t Queue_ = 0;              // the server's target queue in bytes
+  std::deque<uint64_t> CopiedEnds_;  // Written_ at the end of each copied buffer
+  // Event thread -> user-interface thread:
+  std::atomic<int64_t> Released_{0};
+  int64_t Taken_ = 0;  // user-interface thread
   bool Lost_ = false;
   std::string Error_;
   int FrameBytes_ = 2;
