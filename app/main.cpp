@@ -14,5 +14,5 @@ int main(int argc, char *argv[]) {
   TerminationSignals terminationSignals;
   TForm1 Form1(MakeSystemAudioDevices(), application);
   Form1.show();
-  return app.exec();
+  return terminationSignals.Received() ? 0 : app.exec();
 }

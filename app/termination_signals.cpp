@@ -42,7 +42,7 @@ TerminationSignals::TerminationSignals() {
   ReadEnd = ends[0];
   WriteEnd = ends[1];
   Notifier_ = std::make_unique<QSocketNotifier>(ReadEnd, QSocketNotifier::Read);
-  connect(Notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::Received);
+  connect(Notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::OnSignal);
 
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;
@@ -60,9 +60,12 @@ TerminationSignals::~TerminationSignals() {
   CloseEnds();
 }
 
-void TerminationSignals::Received() {
+void TerminationSignals::OnSignal() {
   char bytes[16];
   while (read(ReadEnd, bytes, sizeof bytes) > 0) {
   }
-  QCoreApplication::quit();
+  Received_ = true;
+  // exit, not quit: quit asks the windows first and an open error box can
+  // refuse; exit ends every running loop, the box's included.
+  QCoreApplication::exit(0);
 }

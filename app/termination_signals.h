@@ -20,9 +20,14 @@ public:
   // False when the socket pair or a handler could not be set up; the
   // signals then keep their default actions.
   bool Ok() const { return Ok_; }
+  // Whether a signal has arrived. One that arrives before the main event
+  // loop runs (inside an error box of start-up) has only ended that box's
+  // loop: the program then must not enter its main loop.
+  bool Received() const { return Received_; }
 
 private:
-  void Received();
+  void OnSignal();
   std::unique_ptr<QSocketNotifier> Notifier_;
   bool Ok_ = false;
+  bool Received_ = false;
 };

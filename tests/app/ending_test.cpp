@@ -1,6 +1,7 @@
 // The program's end: the mixer gets back what the program found, and the
 // termination signals end the event loop like a closed window.
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ TEST(Ending, TerminationSignalsEndTheEventLoop) {
       QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
       giveUp.start(5000);
       EXPECT_EQ(QCoreApplication::exec(), 0) << "the loop did not end on the signal";
+      EXPECT_TRUE(quitOnSignal.Received());
     }
   }
   // Once the program is past its clean-up, a signal ends it at once again.
@@ -89,4 +91,20 @@ TEST(Ending, TerminationSignalsEndTheEventLoop) {
     sigaction(signal, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
   }
+}
+
+TEST(Ending, ASignalClosesAnErrorBoxOfStartUp) {
+  // Start-up shows its error box before the main loop runs: the signal must
+  // end the box's own loop and tell the program not to enter the main one.
+  TerminationSignals quitOnSignal;
+  QMessageBox box(QMessageBox::Critical, "tz4panel", "No mixer device present in this system.",
+                  QMessageBox::Ok);
+  QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [&] { box.done(-1); });
+  giveUp.start(5000);
+  box.exec();
+  EXPECT_TRUE(giveUp.isActive()) << "the box stayed open after the signal";
+  EXPECT_TRUE(quitOnSignal.Received());
 }
