@@ -220,7 +220,6 @@ bool AlsaMixer::WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Ch
   return WriteRaw(Bound, Channel, raw);
 }
 
-
 bool AlsaMixer::WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Channel,
                          long Raw) const {
   const bool capture = Bound.Kind == TBindingKind::CaptureVolume;

@@ -10,16 +10,18 @@ bool SameControl(const TAudioControl &A, const TAudioControl &B) {
          A.Values.size() == B.Values.size();
 }
 
-// Whether values read from the device are the ones the program sent. A device
-// keeps its own steps, so a value read back after a fresh opening can be a
-// little off: up to 2 on a sound server's cubic scale, half a step on a
-// card's dB scale. About 1 dB of slack covers both.
-bool HoldsSent(const std::vector<TVolume> &Read, const std::vector<TVolume> &Sent) {
-  if (Read.size() != Sent.size())
+// Whether a control read from the device holds the values the program sent.
+// A volume keeps the device's own steps, so one read back after a fresh
+// opening can be a little off: up to 2 on a sound server's cubic scale, half
+// a step on a card's dB scale. About 1 dB of slack covers both. A selection
+// is exact.
+bool HoldsSent(const TAudioControl &Read, const std::vector<TVolume> &Sent) {
+  if (Read.Values.size() != Sent.size())
     return false;
-  for (size_t i = 0; i < Read.size(); ++i) {
-    const int32_t slack = std::max<int32_t>(2, Sent[i].Value / 8);
-    if (std::abs(Read[i].Value - Sent[i].Value) > slack)
+  const bool exact = Read.Kind == TControlKind::Mux;
+  for (size_t i = 0; i < Sent.size(); ++i) {
+    const int32_t slack = exact ? 0 : std::max<int32_t>(2, Sent[i].Value / 8);
+    if (std::abs(Read.Values[i].Value - Sent[i].Value) > slack)
       return false;
   }
   return true;
@@ -80,7 +82,7 @@ void TAudioMixer::Remember(const TAudioControl &Control) {
     // Still what the program sent (the same device, or a sound server that
     // came back with the values it had): the value first found stays the one
     // to put back.
-    if (HoldsSent(Control.Values, known->Applied))
+    if (HoldsSent(Control, known->Applied))
       return;
     // A mixer opened afresh on a sound server that came back with values of
     // its own: those are what the desktop has now.
