@@ -107,4 +107,9 @@ TEST(Ending, ASignalClosesAnErrorBoxOfStartUp) {
   box.exec();
   EXPECT_TRUE(giveUp.isActive()) << "the box stayed open after the signal";
   EXPECT_TRUE(quitOnSignal.Received());
+
+  // The exit outside the main loop leaves every later event loop ending at
+  // once; a main loop run to its end clears that for the tests that follow.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
