@@ -77,7 +77,7 @@ int ProgramStreams() {
 }
 
 constexpr int ServerFull = 65536;
-constexpr int OutputOfTheProgram = 2;  // one playback and one capture stream
+constexpr int StreamsOfTheProgram = 2;  // one playback and one capture stream
 constexpr qint64 OutputCap = 4000;     // bytes of the program's output kept for a report
 
 struct EndingCase {
@@ -122,7 +122,7 @@ TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
     EXPECT_TRUE(PollUntil([&] { return ReadServerMixer() == routed; }, 15))
         << "after start-up: " << Describe(ReadServerMixer());
     EXPECT_TRUE(PollUntil([&] { return HasClosableWindow(pid); }, 15)) << "no window";
-    EXPECT_TRUE(PollUntil([] { return ProgramStreams() == OutputOfTheProgram; }, 15))
+    EXPECT_TRUE(PollUntil([] { return ProgramStreams() == StreamsOfTheProgram; }, 15))
         << "the program's streams are not running";
 
     QElapsedTimer clock;
