@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "app/termination_signals.h"
 
 int main(int argc, char *argv[]) {
   // --help and --version need no display: answered before Qt looks for one.
@@ -14,7 +15,10 @@ int main(int argc, char *argv[]) {
     return *status;
   InstallFontSubstitutes();
   TApplication application;
+  // Before the window: a signal during start-up still ends the program
+  // through the window's clean-up.
+  TerminationSignals terminationSignals;
   TForm1 Form1(MakeSystemAudioDevices(), application);
   Form1.show();
-  return app.exec();
+  return terminationSignals.Received() ? 0 : app.exec();
 }

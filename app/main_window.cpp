@@ -38,6 +38,13 @@ TForm1::~TForm1() {
   Accessibility = nullptr;
   if (Application_.MainForm == this)
     Application_.MainForm = nullptr;
+  // The streams stop at once, dropping what is still queued; then the
+  // desktop's mixer gets back the values the program found.
+  AudioIn1 = nullptr;
+  AudioOut1 = nullptr;
+  Devices_.In.reset();
+  Devices_.Out.reset();
+  AudioMixer1->RestoreRemembered();
 }
 
 void TForm1::BindEvents() {

@@ -176,13 +176,17 @@ void AlsaMixer::ReadValues(TAudioControl &Control) const {
   if (bound.Kind == TBindingKind::Selector)
     return;  // the layout already holds the selected item
   const bool capture = bound.Kind == TBindingKind::CaptureVolume;
+  Control.DeviceValues.clear();
   for (size_t i = 0; i < Control.Values.size(); ++i) {
     const snd_mixer_selem_channel_id_t channel = i == 0 ? Left : Right;
     long raw = 0;
     const int got = capture ? snd_mixer_selem_get_capture_volume(bound.Element, channel, &raw)
                             : snd_mixer_selem_get_playback_volume(bound.Element, channel, &raw);
-    if (got < 0)
-      continue;
+    if (got < 0) {
+      Control.DeviceValues.clear();  // nothing exact to put back
+      break;
+    }
+    Control.DeviceValues.push_back(raw);
     if (bound.Law != TVolumeLaw::Decibel) {
       Control.Values[i].Value = VolumeForRaw(bound.Law, raw, bound.RawMin, bound.RawMax);
       continue;
@@ -213,14 +217,20 @@ bool AlsaMixer::WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Ch
     if (asked < 0)
       return false;
   }
+  return WriteRaw(Bound, Channel, raw);
+}
+
+bool AlsaMixer::WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Channel,
+                         long Raw) const {
+  const bool capture = Bound.Kind == TBindingKind::CaptureVolume;
   const bool all = Channel == SND_MIXER_SCHN_UNKNOWN;
   int result;
   if (capture)
-    result = all ? snd_mixer_selem_set_capture_volume_all(Bound.Element, raw)
-                 : snd_mixer_selem_set_capture_volume(Bound.Element, Channel, raw);
+    result = all ? snd_mixer_selem_set_capture_volume_all(Bound.Element, Raw)
+                 : snd_mixer_selem_set_capture_volume(Bound.Element, Channel, Raw);
   else
-    result = all ? snd_mixer_selem_set_playback_volume_all(Bound.Element, raw)
-                 : snd_mixer_selem_set_playback_volume(Bound.Element, Channel, raw);
+    result = all ? snd_mixer_selem_set_playback_volume_all(Bound.Element, Raw)
+                 : snd_mixer_selem_set_playback_volume(Bound.Element, Channel, Raw);
   return result >= 0;
 }
 
@@ -249,4 +259,17 @@ bool AlsaMixer::Apply(const TAudioControl &Control) {
     return WriteVolume(bound, SND_MIXER_SCHN_UNKNOWN, Control.Values[0].Value);
   return WriteVolume(bound, Left, Control.Values[0].Value) &&
          WriteVolume(bound, Right, Control.Values[1].Value);
+}
+
+bool AlsaMixer::ApplyFound(const TAudioControl &Found) {
+  if (!Mixer_ || Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
+    return false;
+  const TBound &bound = Bound_[Found.Handle];
+  if (bound.Kind == TBindingKind::Selector || Found.DeviceValues.size() != Found.Values.size())
+    return Apply(Found);
+  // The raw values read at opening: a round trip through the 0..65535 scale
+  // would move a low setting by a step or more.
+  if (Found.DeviceValues.size() == 1)
+    return WriteRaw(bound, SND_MIXER_SCHN_UNKNOWN, Found.DeviceValues[0]);
+  return WriteRaw(bound, Left, Found.DeviceValues[0]) && WriteRaw(bound, Right, Found.DeviceValues[1]);
 }

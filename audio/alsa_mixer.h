@@ -25,6 +25,7 @@ public:
 
 protected:
   bool Apply(const TAudioControl &Control) override;
+  bool ApplyFound(const TAudioControl &Found) override;
 
 private:
   struct TBound {
@@ -39,6 +40,7 @@ private:
   TBound Bind(snd_mixer_elem_t *Element, TBindingKind Kind, bool SoundServer) const;
   void ReadValues(TAudioControl &Control) const;
   bool WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Channel, int32_t Value) const;
+  bool WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Channel, long Raw) const;
 
   snd_mixer_t *Mixer_ = nullptr;
   std::vector<TBound> Bound_;  // by control Handle

@@ -1,5 +1,52 @@
 #include "audio/audio_mixer.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool SameControl(const TAudioControl &A, const TAudioControl &B) {
+  return A.Handle == B.Handle && A.Kind == B.Kind && A.Name == B.Name &&
+         A.Values.size() == B.Values.size();
+}
+
+// Whether a control read from the device holds the values the program sent.
+// A volume keeps the device's own steps, so one read back after a fresh
+// opening can be a little off: up to 2 on a sound server's cubic scale, half
+// a step on a card's dB scale. About 1 dB of slack covers both. A selection
+// is exact.
+bool HoldsSent(const TAudioControl &Read, const std::vector<TVolume> &Sent) {
+  if (Read.Values.size() != Sent.size())
+    return false;
+  const bool exact = Read.Kind == TControlKind::Mux;
+  for (size_t i = 0; i < Sent.size(); ++i) {
+    const int32_t slack = exact ? 0 : std::max<int32_t>(2, Sent[i].Value / 8);
+    if (std::abs(Read.Values[i].Value - Sent[i].Value) > slack)
+      return false;
+  }
+  return true;
+}
+
+TAudioControl *FindIn(std::vector<TAudioControl> &Controls, const TAudioControl &Wanted) {
+  for (TAudioControl &control : Controls)
+    if (SameControl(control, Wanted))
+      return &control;
+  return nullptr;
+}
+
+TAudioControl *FindIn(std::vector<TDestination> &Destinations, const TAudioControl &Wanted) {
+  for (TDestination &destination : Destinations) {
+    if (TAudioControl *control = FindIn(destination.Controls, Wanted))
+      return control;
+    for (TSource &source : destination.Sources)
+      if (TAudioControl *control = FindIn(source.Controls, Wanted))
+        return control;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TAudioMixer::SetChannel(TAudioControl &Control, int Channel, int32_t Value) {
   if (!Control.Usable || Control.Values.empty())
     return;
@@ -10,16 +57,54 @@ void TAudioMixer::SetChannel(TAudioControl &Control, int Channel, int32_t Value)
   } else if (Channel >= static_cast<int>(Control.Values.size())) {
     return;
   }
+  Remember(Control);
   Control.Values[Channel].Value = Value;
   if (!Apply(Control))
     Control.Usable = false;
+  NoteApplied(Control);
 }
 
 void TAudioMixer::SelectItem(TAudioControl &Mux, int Index) {
   if (!Mux.Usable || Index < 0 || Index >= static_cast<int>(Mux.Values.size()))
     return;
+  Remember(Mux);
   for (int i = 0; i < static_cast<int>(Mux.Values.size()); ++i)
     Mux.Values[i].Value = (i == Index) ? Mux.Max : 0;
   if (!Apply(Mux))
     Mux.Usable = false;
+  NoteApplied(Mux);
+}
+
+void TAudioMixer::Remember(const TAudioControl &Control) {
+  const auto known = std::find_if(Remembered_.begin(), Remembered_.end(),
+                                  [&](const TRemembered &r) { return SameControl(r.Found, Control); });
+  if (known != Remembered_.end()) {
+    // Still what the program sent (the same device, or a sound server that
+    // came back with the values it had): the value first found stays the one
+    // to put back.
+    if (HoldsSent(Control, known->Applied))
+      return;
+    // A mixer opened afresh on a sound server that came back with values of
+    // its own: those are what the desktop has now.
+    Remembered_.erase(known);
+  }
+  Remembered_.push_back({Control, {}});
+}
+
+void TAudioMixer::NoteApplied(const TAudioControl &Control) {
+  for (TRemembered &r : Remembered_)
+    if (SameControl(r.Found, Control))
+      r.Applied = Control.Values;
+}
+
+void TAudioMixer::RestoreRemembered() {
+  for (auto r = Remembered_.rbegin(); r != Remembered_.rend(); ++r) {
+    TAudioControl *control = FindIn(Destinations, r->Found);
+    if (!control)
+      continue;  // not on the mixer opened last
+    ApplyFound(r->Found);
+    control->Values = r->Found.Values;
+    control->DeviceValues = r->Found.DeviceValues;
+  }
+  Remembered_.clear();
 }

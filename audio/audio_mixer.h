@@ -43,6 +43,10 @@ public:
   // Cleared once the device refused a value; later settings are then ignored.
   bool Usable = true;
   int32_t Handle = -1;  // the mixer implementation's own reference
+  // The device's own values as read at opening, one per entry of Values, when
+  // the implementation keeps them: putting a control back then writes exactly
+  // what was found, not the nearest step of the 0..65535 scale.
+  std::vector<long> DeviceValues;
 };
 
 class TSource {
@@ -85,7 +89,30 @@ public:
   // Does nothing when Index is not below the item count.
   void SelectItem(TAudioControl &Mux, int Index);
 
+  // The desktop's mixer is shared: every control the program changes is
+  // remembered as it was found, before its first change, and put back when
+  // the program ends. Writes the remembered values back, the last control
+  // changed first, each control once, and forgets them. Controls no longer
+  // in Destinations are skipped.
+  void RestoreRemembered();
+  // Controls remembered so far (diagnostics and tests).
+  size_t RememberedCount() const { return Remembered_.size(); }
+
 protected:
   // Writes the control's current Values to the device; false when refused.
   virtual bool Apply(const TAudioControl &Control) = 0;
+  // Writes a control back as it was found. Apply by default; an
+  // implementation that fills DeviceValues writes those instead.
+  virtual bool ApplyFound(const TAudioControl &Found) { return Apply(Found); }
+
+private:
+  struct TRemembered {
+    TAudioControl Found;          // as read before the first change
+    std::vector<TVolume> Applied;  // what the program last sent
+  };
+  // Called before Control changes: keeps its values unless the program has
+  // already changed it and it still holds what the program sent.
+  void Remember(const TAudioControl &Control);
+  void NoteApplied(const TAudioControl &Control);
+  std::vector<TRemembered> Remembered_;  // in the order of first changes
 };

@@ -143,6 +143,11 @@ void FakeMixer::Open() {
   }
 }
 
+FakeMixer::~FakeMixer() {
+  if (CallsAtEnd)
+    *CallsAtEnd = Calls;
+}
+
 bool FakeMixer::Apply(const TAudioControl &Control) {
   std::string name = "?";
   for (TDestination &destination : Destinations) {

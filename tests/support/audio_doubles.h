@@ -68,6 +68,10 @@ public:
     std::vector<int32_t> Values;
   };
   std::vector<Call> Calls;
+  // Receives Calls when the mixer is destroyed with its window, so that the
+  // program's last calls can be checked after its end.
+  std::vector<Call> *CallsAtEnd = nullptr;
+  ~FakeMixer() override;
 
 protected:
   bool Apply(const TAudioControl &Control) override;

@@ -1,0 +1,151 @@
+// The program changes the desktop's mixer while it runs and puts every value
+// back when it ends, whether its window is closed or it is asked to end by a
+// signal. The real program runs as a process of its own on the private sound
+// server; the server's volumes and mute switches are read with pactl.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include "tests/device/sound_server_tools.h"
+#include "tests/e2e/window_close.h"
+
+namespace {
+
+// What the program may touch on the server, in the server's own units
+// (65536 = 100 %).
+struct ServerMixer {
+  std::vector<int> Output;  // the default sink's channels (one: it is mono)
+  std::vector<int> Line;    // the default source's channels, left and right
+  bool OutputMuted = false;
+  bool LineMuted = false;
+  bool operator==(const ServerMixer &) const = default;
+};
+
+QString PactlText(const QStringList &Arguments) {
+  QProcess pactl;
+  pactl.start("pactl", Arguments);
+  pactl.waitForFinished(5000);
+  return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
+std::vector<int> Channels(const QString &Text) {
+  std::vector<int> values;
+  QRegularExpressionMatchIterator match = QRegularExpression(R"([\w-]+: (\d+) /)").globalMatch(Text);
+  while (match.hasNext())
+    values.push_back(match.next().captured(1).toInt());
+  return values;
+}
+
+ServerMixer ReadServerMixer() {
+  return {Channels(PactlText({"get-sink-volume", "tz4_out"})),
+          Channels(PactlText({"get-source-volume", "tz4_line.monitor"})),
+          PactlText({"get-sink-mute", "tz4_out"}).contains("yes"),
+          PactlText({"get-source-mute", "tz4_line.monitor"}).contains("yes")};
+}
+
+std::string Describe(const ServerMixer &M) {
+  std::string text = "output";
+  for (int v : M.Output)
+    text += " " + std::to_string(v);
+  text += M.OutputMuted ? " (muted), line" : ", line";
+  for (int v : M.Line)
+    text += " " + std::to_string(v);
+  return text + (M.LineMuted ? " (muted)" : "");
+}
+
+bool PollUntil(const std::function<bool()> &Done, double Seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Done()) {
+    if (clock.elapsed() > Seconds * 1000)
+      return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+// Streams of clients other than the two recorders the test server keeps.
+int ProgramStreams() {
+  return PactlText({"list", "short", "sink-inputs"}).count('\n') +
+         PactlText({"list", "short", "source-outputs"}).count('\n') - 2;
+}
+
+constexpr int ServerFull = 65536;
+constexpr int StreamsOfTheProgram = 2;  // one playback and one capture stream
+constexpr qint64 OutputCap = 4000;     // bytes of the program's output kept for a report
+
+struct EndingCase {
+  const char *Name;
+  std::function<bool(qint64 Pid)> End;
+};
+
+}  // namespace
+
+TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
+  REQUIRE_TEST_SOUND_SERVER();
+  const EndingCase cases[] = {
+      {"closing the window", [](qint64 Pid) { return AskWindowToClose(Pid); }},
+      {"SIGTERM", [](qint64 Pid) { return ::kill(static_cast<pid_t>(Pid), SIGTERM) == 0; }},
+  };
+  for (const EndingCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Odd values, none of which start-up would leave: a quiet output, a
+    // line recorded at different levels left and right, a muted line.
+    ASSERT_TRUE(Pactl({"set-sink-volume", "tz4_out", "19661"}));
+    ASSERT_TRUE(Pactl({"set-source-volume", "tz4_line.monitor", "26214", "31457"}));
+    ASSERT_TRUE(Pactl({"set-sink-mute", "tz4_out", "0"}));
+    ASSERT_TRUE(Pactl({"set-source-mute", "tz4_line.monitor", "1"}));
+    const ServerMixer found = ReadServerMixer();
+    ASSERT_EQ(found.Output, std::vector<int>{19661});
+    ASSERT_EQ(found.Line, (std::vector<int>{26214, 31457}));
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray output;  // the first bytes only: a runaway program can print without end
+    QObject::connect(&program, &QProcess::readyRead, [&] {
+      output += program.readAll();
+      output.truncate(OutputCap);
+    });
+    program.start(TZ4_PANEL_BINARY, {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    const qint64 pid = program.processId();
+
+    // Start-up routes the line input at full level and the output at full
+    // volume; the mute switches are not the program's business.
+    const ServerMixer routed = {{ServerFull}, {ServerFull, ServerFull}, false, true};
+    EXPECT_TRUE(PollUntil([&] { return ReadServerMixer() == routed; }, 15))
+        << "after start-up: " << Describe(ReadServerMixer());
+    EXPECT_TRUE(PollUntil([&] { return HasClosableWindow(pid); }, 15)) << "no window";
+    EXPECT_TRUE(PollUntil([] { return ProgramStreams() == StreamsOfTheProgram; }, 15))
+        << "the program's streams are not running";
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(c.End(pid));
+    const bool ended = program.waitForFinished(10000);
+    const qint64 closing = clock.elapsed();
+    if (!ended) {
+      program.kill();
+      program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the program did not end";
+    // The time from the request to the end, for the record; timings are
+    // measured, not asserted, in a test on a shared machine.
+    std::printf("[ measured ] %s: request to process end %lld ms\n", c.Name,
+                static_cast<long long>(closing));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(ReadServerMixer(), found) << "after the end: " << Describe(ReadServerMixer())
+                                        << "\nfound: " << Describe(found)
+                                        << "\nprogram output: "
+                                        << output.toStdString();
+  }
+  ResetServerVolumes();
+  Pactl({"set-source-mute", "tz4_line.monitor", "0"});
+}
