@@ -74,12 +74,15 @@ bool Await(PulseConnection &Connection, pa_operation *Operation, const Answer &R
   return Result.Done;
 }
 
-TAudioControl VolumeControl(const char *Name, const std::vector<int32_t> &Values, int Handle) {
+TAudioControl VolumeControl(const char *Name, const pa_cvolume &Volume, const pa_channel_map &Map,
+                            int Handle) {
   TAudioControl control;
   control.Kind = TControlKind::Volume;
   control.Name = Name;
-  for (int32_t value : Values)
+  for (int32_t value : ValuesOf(Volume, Map))
     control.Values.push_back({{}, value});
+  for (unsigned channel = 0; channel < Volume.channels; ++channel)
+    control.DeviceValues.push_back(static_cast<long>(Volume.values[channel]));
   control.Handle = Handle;
   return control;
 }
@@ -117,7 +120,7 @@ void PulseMixer::Open() {
       TDestination speakers;
       speakers.Type = TLineType::DstSpeakers;
       speakers.Name = "Speakers";
-      speakers.Controls.push_back(VolumeControl("Master", ValuesOf(sink.Volume, sink.Map),
+      speakers.Controls.push_back(VolumeControl("Master", sink.Volume, sink.Map,
                                                 static_cast<int>(Bound_.size())));
       Bound_.push_back({true, server.DefaultSink, sink.Map});
       Destinations.push_back(std::move(speakers));
@@ -137,7 +140,7 @@ void PulseMixer::Open() {
       TSource line;
       line.Type = TLineType::SrcLine;
       line.Name = "Line";
-      line.Controls.push_back(VolumeControl("Capture", ValuesOf(source.Volume, source.Map),
+      line.Controls.push_back(VolumeControl("Capture", source.Volume, source.Map,
                                             static_cast<int>(Bound_.size())));
       Bound_.push_back({false, server.DefaultSource, source.Map});
       recording.Sources.push_back(std::move(line));
@@ -156,17 +159,37 @@ bool PulseMixer::Apply(const TAudioControl &Control) {
   std::vector<int32_t> values;
   for (const TVolume &v : Control.Values)
     values.push_back(v.Value);
-  const pa_cvolume volume = VolumeFor(values, bound.Map);
+  return SetVolume(bound, VolumeFor(values, bound.Map));
+}
 
+bool PulseMixer::ApplyFound(const TAudioControl &Found) {
+  if (Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
+    return false;
+  const TBound &bound = Bound_[Found.Handle];
+  // Another device under the same handle (the server came back with other
+  // channels): the program's own values are all that still fit.
+  if (Found.DeviceValues.size() != bound.Map.channels)
+    return Apply(Found);
+  pa_cvolume volume;
+  pa_cvolume_init(&volume);
+  volume.channels = bound.Map.channels;
+  for (unsigned channel = 0; channel < volume.channels; ++channel)
+    volume.values[channel] = static_cast<pa_volume_t>(Found.DeviceValues[channel]);
+  if (!pa_cvolume_valid(&volume))
+    return Apply(Found);
+  return SetVolume(bound, volume);
+}
+
+bool PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume &Volume) {
   PulseConnection::Lock lock(*Connection_);
   pa_context *context = Connection_->Context();
   if (!context || pa_context_get_state(context) != PA_CONTEXT_READY)
     return false;
   TSuccess result(Connection_.get());
   pa_operation *operation =
-      bound.Sink ? pa_context_set_sink_volume_by_name(context, bound.Device.c_str(), &volume,
+      Bound.Sink ? pa_context_set_sink_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                       &Succeeded, &result)
-                 : pa_context_set_source_volume_by_name(context, bound.Device.c_str(), &volume,
+                 : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                         &Succeeded, &result);
   return Await(*Connection_, operation, result) && result.Ok;
 }

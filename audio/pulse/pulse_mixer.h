@@ -26,6 +26,10 @@ public:
 
 protected:
   bool Apply(const TAudioControl &Control) override;
+  // Writes the server's own channel volumes as they were found, so that the
+  // end of the program leaves each channel exactly where it was, also those
+  // above 100 % or between two steps of the program's scale.
+  bool ApplyFound(const TAudioControl &Found) override;
 
 private:
   struct TBound {
@@ -33,6 +37,7 @@ private:
     std::string Device;
     pa_channel_map Map{};
   };
+  bool SetVolume(const TBound &Bound, const pa_cvolume &Volume);
 
   std::shared_ptr<PulseConnection> Connection_;
   std::vector<TBound> Bound_;  // by control Handle
