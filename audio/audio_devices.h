@@ -12,6 +12,6 @@ struct AudioDevices {
   std::unique_ptr<TAudioMixer> Mixer;
 };
 
-// The real components: PortAudio's default input and output, ALSA's "default"
-// mixer. Defined by the audio layer.
+// The real components of the sound system found at start. Defined by the
+// audio layer.
 AudioDevices MakeSystemAudioDevices();

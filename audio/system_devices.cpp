@@ -1,11 +1,10 @@
-// The real components: PortAudio's default input and output, ALSA's default
-// mixer.
-#include "audio/alsa_mixer.h"
+// The real components: ALSA's "default" input, output and mixer.
+#include "audio/alsa/alsa_mixer.h"
+#include "audio/alsa/alsa_pcm_in.h"
+#include "audio/alsa/alsa_pcm_out.h"
 #include "audio/audio_devices.h"
-#include "audio/portaudio_in.h"
-#include "audio/portaudio_out.h"
 
 AudioDevices MakeSystemAudioDevices() {
-  return {std::make_unique<PortAudioIn>(), std::make_unique<PortAudioOut>(),
+  return {std::make_unique<AlsaPcmIn>(), std::make_unique<AlsaPcmOut>(),
           std::make_unique<AlsaMixer>()};
 }
