@@ -1,6 +1,7 @@
 #include "audio/alsa/alsa_pcm_stream.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -160,6 +161,8 @@ int AlsaPcmStream::Transfer(int16_t *Samples, snd_pcm_uframes_t Frames) {
 
 void AlsaPcmStream::Run() {
   const bool playback = Format_.Direction == SND_PCM_STREAM_PLAYBACK;
+  // Named for top and /proc, where its wake-ups are measured.
+  pthread_setname_np(pthread_self(), playback ? "tz4-playback" : "tz4-capture");
   const snd_pcm_uframes_t period = Format_.PeriodFrames;
   std::vector<int16_t> samples(period * Format_.Channels);
   // Playback: frames of the period in hand already written.

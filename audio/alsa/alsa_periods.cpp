@@ -12,10 +12,14 @@ constexpr unsigned CapturePeriodMaxMs = 50;
 // hundred milliseconds before frames are lost.
 constexpr unsigned CapturePeriodsPerBuffer = 8;
 
-// Playback: the thread wakes once per program buffer at most; the device
-// holds two periods, one playing while the next is written.
-constexpr unsigned PlaybackPeriodMaxMs = 200;
-constexpr unsigned PlaybackPeriodsPerBuffer = 2;
+// Playback: the program's own buffers already hold most of a second of tone,
+// and whatever the device holds on top delays a change of the amplitude or
+// the frequency further, so the device buffer stays near what it was with
+// the earlier sound library (about 0.1-0.2 s): periods of up to 0.1 s, three
+// of them, so that a thread delayed by a period on a busy machine still
+// finds sound queued.
+constexpr unsigned PlaybackPeriodMaxMs = 100;
+constexpr unsigned PlaybackPeriodsPerBuffer = 3;
 
 }  // namespace
 
