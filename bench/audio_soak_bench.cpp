@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -155,7 +156,10 @@ void AudioSoak(benchmark::State &State) {
     int64_t inputBuffers = 0, idlePasses = 0;
     double slowestPassMs = 0;
 
-    AlsaPcmIn in;
+    auto input = std::make_unique<AlsaPcmIn>();
+    auto output = std::make_unique<AlsaPcmOut>();
+    AlsaPcmIn &in = *input;
+    AlsaPcmOut &out = *output;
     in.OnBufferFilled = [&](void *Buffer, int32_t &Size) {
       const auto *samples = static_cast<const int16_t *>(Buffer);
       for (int k = 0; k < Size / 2; ++k)
@@ -163,7 +167,6 @@ void AudioSoak(benchmark::State &State) {
       ++inputBuffers;
       return true;
     };
-    AlsaPcmOut out;
     out.OnFillBuffer = [&](void *Buffer, int32_t &Size) {
       auto *samples = static_cast<int16_t *>(Buffer);
       const int n = Size / 2;
@@ -216,6 +219,12 @@ void AudioSoak(benchmark::State &State) {
     State.counters["device_underruns"] = double(out.DeviceUnderruns());
     State.counters["idle_passes"] = double(idlePasses);
     State.counters["slowest_pass_ms"] = slowestPassMs;
+    // Closing both running streams, as the window does when it closes.
+    QElapsedTimer closing;
+    closing.start();
+    input.reset();
+    output.reset();
+    State.counters["close_ms"] = closing.nsecsElapsed() / 1e6;
   }
 }
 BENCHMARK(AudioSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
