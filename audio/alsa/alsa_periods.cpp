@@ -13,12 +13,12 @@ constexpr unsigned CapturePeriodMaxMs = 50;
 constexpr unsigned CapturePeriodsPerBuffer = 8;
 
 // Playback: the program's own buffers already hold most of a second of tone,
-// and whatever the device holds on top delays a change of the amplitude or
-// the frequency further, so the device buffer stays near what it was with
-// the earlier sound library (about 0.1-0.2 s): periods of up to 0.1 s, three
-// of them, so that a thread delayed by a period on a busy machine still
-// finds sound queued.
-constexpr unsigned PlaybackPeriodMaxMs = 100;
+// and whatever the device holds on top delays every change of the amplitude
+// or the frequency further, so the device holds little on top: three periods
+// of up to 50 ms (0.14 s; through a sound server's plugin about that much
+// waits in the server), so that a thread delayed by a period on a busy
+// machine still finds sound queued.
+constexpr unsigned PlaybackPeriodMaxMs = 50;
 constexpr unsigned PlaybackPeriodsPerBuffer = 3;
 
 }  // namespace
