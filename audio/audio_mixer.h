@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// A value that stands for the full signal amplitude.
+constexpr int32_t FullVolume = 65535;
+
 enum class TLineType {
   Other,
   // destinations

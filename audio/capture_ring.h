@@ -20,10 +20,10 @@ public:
   // Returns how many buffers this call completed.
   int Write(const int16_t *Samples, size_t Frames);
 
-  // Audio side, while no audio thread writes (a stream being reopened): the
-  // frames of the buffer being filled are dropped, so that no buffer joins
-  // sound from before a gap in the recording to sound after it.
-  void DropPartial() { Offset_ = 0; }
+  // While no audio thread runs (between two streams): the buffer being
+  // filled starts again from its beginning, so that no buffer joins sound
+  // from before a gap to sound from after it.
+  void RestartPartialBuffer() { Offset_ = 0; }
 
   // User-interface thread: the next full buffer in recording order, or -1.
   int TakeFilled();

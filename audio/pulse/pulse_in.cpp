@@ -124,7 +124,7 @@ void PulseIn::HandleLoss() {
 bool PulseIn::Reopen() {
   // No stream writes into the ring now; a buffer begun before the loss
   // starts again with the first sound after it.
-  Ring_->DropPartial();
+  Ring_->RestartPartialBuffer();
   std::string error;
   if (!OpenStream(error))
     return false;

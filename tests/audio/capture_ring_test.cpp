@@ -66,7 +66,7 @@ TEST(CaptureRing, MissingHostDataIsRecordedAsSilence) {
 TEST(CaptureRing, AfterAGapTheBufferBeingFilledStartsAgain) {
   CaptureRing ring(2, 100, 2);
   EXPECT_EQ(ring.Write(Frames(1000, 60).data(), 60), 0);
-  ring.DropPartial();
+  ring.RestartPartialBuffer();
   EXPECT_EQ(ring.Write(Frames(0, 100).data(), 100), 1);
   const int index = ring.TakeFilled();
   ASSERT_GE(index, 0);

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "audio/audio_mixer.h"
+
 enum class TVolumeLaw {
   Decibel,  // the element reports its gain in dB: the top of its range is full
   Cubic,    // a sound server's volume (PulseAudio, PipeWire): gain = (raw/max)^3
   Linear,   // nothing better known: gain proportional to the raw value
 };
-
-constexpr int32_t FullVolume = 65535;
 
 // Raw element value for a program value, for the Cubic and Linear laws.
 long RawForVolume(TVolumeLaw Law, int32_t Value, long RawMin, long RawMax);
