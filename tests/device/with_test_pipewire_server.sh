@@ -56,8 +56,13 @@ printf 'autospawn = no\n' >"$root/client.conf"
 export PULSE_CLIENTCONFIG="$root/client.conf"
 
 mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
+# The graph at the null sinks' own rates; and no quantum below 1024 frames, so
+# that a busy test machine (no real-time scheduling) keeps up with the graph.
 cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/tz4-rates.conf" <<'EOF'
-context.properties = { default.clock.allowed-rates = [ 22050 44100 48000 ] }
+context.properties = {
+  default.clock.allowed-rates = [ 22050 44100 48000 ]
+  default.clock.min-quantum = 1024
+}
 EOF
 
 bus_pid=
@@ -159,10 +164,14 @@ start_server() {
 
   # As on the PulseAudio server: a recorder on each monitor keeps the sinks'
   # clocks running, so a stream that connects gets its first sound at once.
-  for sink in tz4_out tz4_line; do
-    parec --device="$sink.monitor" --latency-msec=10 --raw >/dev/null 2>&1 </dev/null &
-    keeper_pids+=($!)
-  done
+  # Each sink drives its own graph, which runs at the rate its first stream
+  # asks for: these recorders ask for the sink's own.
+  parec --device=tz4_out.monitor --rate=22050 --channels=1 --format=s16le \
+    --raw >/dev/null 2>&1 </dev/null &
+  keeper_pids+=($!)
+  parec --device=tz4_line.monitor --rate=44100 --channels=2 --format=s16le \
+    --raw >/dev/null 2>&1 </dev/null &
+  keeper_pids+=($!)
   wait_for 50 sh -c '[ "$(pactl list short source-outputs | wc -l)" -ge 2 ]'
   # The defaults are the last thing a start sets: a test that sees them knows
   # the server is ready.
