@@ -12,6 +12,6 @@ struct AudioDevices {
   std::unique_ptr<TAudioMixer> Mixer;
 };
 
-// The real components: PortAudio's default input and output, ALSA's "default"
-// mixer. Defined by the audio layer.
+// The real components: the sound server's streams and mixer when a server
+// answers at start, else ALSA's default devices. Defined by the audio layer.
 AudioDevices MakeSystemAudioDevices();

@@ -1,0 +1,245 @@
+#include "audio/pulse/pulse_connection.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "audio/pulse/pulse_properties.h"
+
+namespace {
+
+bool Settled(pa_context_state_t State) {
+  return State == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(State);
+}
+
+}  // namespace
+
+PulseConnection::PulseConnection() {
+  Loop_ = pa_threaded_mainloop_new();
+  if (Loop_ && pa_threaded_mainloop_start(Loop_) < 0) {
+    pa_threaded_mainloop_free(Loop_);
+    Loop_ = nullptr;
+  }
+  if (Loop_)
+    pa_threaded_mainloop_set_name(Loop_, "tz4-pulse");
+  Signal_ = std::make_unique<BufferSignal>([this] { OnEvent(); });
+  RetryTimer_.setInterval(RetryInterval);
+  QObject::connect(&RetryTimer_, &QTimer::timeout, [this] { Retry(); });
+}
+
+PulseConnection::~PulseConnection() {
+  RetryTimer_.stop();
+  if (!Loop_)
+    return;
+  {
+    Lock lock(*this);
+    DropContext();
+  }
+  pa_threaded_mainloop_stop(Loop_);
+  pa_threaded_mainloop_free(Loop_);
+  Signal_.reset();
+}
+
+PulseConnection::Lock::Lock(PulseConnection &Connection) : Loop_(Connection.Loop_) {
+  if (Loop_)
+    pa_threaded_mainloop_lock(Loop_);
+}
+
+PulseConnection::Lock::~Lock() {
+  if (Loop_)
+    pa_threaded_mainloop_unlock(Loop_);
+}
+
+void PulseConnection::Wake() { pa_threaded_mainloop_signal(Loop_, 0); }
+
+namespace {
+struct Deadline {
+  PulseConnection *Connection;
+  bool Passed = false;
+};
+}  // namespace
+
+void PulseConnection::TimeUp(pa_mainloop_api *, pa_time_event *, const struct timeval *,
+                             void *Flag) {
+  auto *deadline = static_cast<Deadline *>(Flag);
+  deadline->Passed = true;
+  deadline->Connection->Wake();
+}
+
+bool PulseConnection::WaitLocked(const std::function<bool()> &Done,
+                                 std::chrono::milliseconds Timeout) {
+  if (Done())
+    return true;
+  Deadline deadline{this};
+  struct timeval when;
+  pa_gettimeofday(&when);
+  pa_timeval_add(&when, static_cast<pa_usec_t>(Timeout.count()) * PA_USEC_PER_MSEC);
+  pa_mainloop_api *api = pa_threaded_mainloop_get_api(Loop_);
+  pa_time_event *timer = api->time_new(api, &when, &TimeUp, &deadline);
+  while (!Done() && !deadline.Passed)
+    pa_threaded_mainloop_wait(Loop_);
+  api->time_free(timer);
+  return Done();
+}
+
+void PulseConnection::ContextState(pa_context *, void *Self) {
+  auto *self = static_cast<PulseConnection *>(Self);
+  self->Wake();
+  // The user-interface thread learns of a lost or regained server here.
+  self->Signal_->Notify();
+}
+
+bool PulseConnection::StartConnecting() {
+  pa_proplist *properties = ClientProperties();
+  Context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(Loop_), nullptr, properties);
+  pa_proplist_free(properties);
+  if (!Context_) {
+    Error_ = "no sound server client context";
+    return false;
+  }
+  pa_context_set_state_callback(Context_, &ContextState, this);
+  ConnectStarted_ = std::chrono::steady_clock::now();
+  // No autospawn: a retry must never start a daemon of its own; the server
+  // comes from PULSE_SERVER or the desktop's usual place.
+  if (pa_context_connect(Context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    Error_ = pa_strerror(pa_context_errno(Context_));
+    DropContext();
+    return false;
+  }
+  return true;
+}
+
+void PulseConnection::DropContext() {
+  if (!Context_)
+    return;
+  pa_context_set_state_callback(Context_, nullptr, nullptr);
+  pa_context_disconnect(Context_);
+  pa_context_unref(Context_);
+  Context_ = nullptr;
+}
+
+bool PulseConnection::Connect(std::chrono::milliseconds Timeout) {
+  if (!Loop_) {
+    Error_ = "no sound server event thread";
+    return false;
+  }
+  bool ready = false;
+  {
+    Lock lock(*this);
+    if (Context_ && !PA_CONTEXT_IS_GOOD(pa_context_get_state(Context_)))
+      DropContext();
+    if (!Context_ && !StartConnecting())
+      return false;
+    WaitLocked([this] { return Settled(pa_context_get_state(Context_)); }, Timeout);
+    const pa_context_state_t state = pa_context_get_state(Context_);
+    ready = state == PA_CONTEXT_READY;
+    if (!ready) {
+      Error_ = PA_CONTEXT_IS_GOOD(state) ? "the sound server did not answer in time"
+                                         : pa_strerror(pa_context_errno(Context_));
+      DropContext();
+    }
+  }
+  if (ready)
+    LossReported_ = false;
+  return ready;
+}
+
+bool PulseConnection::Ready() {
+  Lock lock(*this);
+  return Context_ && pa_context_get_state(Context_) == PA_CONTEXT_READY;
+}
+
+std::string PulseConnection::ErrorText() { return Error_; }
+
+void PulseConnection::OnEvent() {
+  bool ready = false, failed = false;
+  {
+    Lock lock(*this);
+    if (!Context_)
+      return;
+    const pa_context_state_t state = pa_context_get_state(Context_);
+    ready = state == PA_CONTEXT_READY;
+    failed = !PA_CONTEXT_IS_GOOD(state);
+    if (failed) {
+      Error_ = pa_strerror(pa_context_errno(Context_));
+      DropContext();
+    }
+  }
+  if (failed) {
+    ReportLoss({});
+    if (!Waiting_.empty() && !RetryTimer_.isActive())
+      RetryTimer_.start();
+  }
+  if (ready) {
+    LossReported_ = false;
+    ReopenWaiting();
+  }
+}
+
+void PulseConnection::ReportLoss(const std::string &StreamName) {
+  if (LossReported_)
+    return;
+  const bool serverGone = StreamName.empty() || !Ready();
+  if (serverGone) {
+    LossReported_ = true;
+    std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
+  } else {
+    std::fprintf(stderr, "tz4panel: the sound server closed the stream \"%s\"; reopening it\n",
+                 StreamName.c_str());
+  }
+}
+
+void PulseConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {
+  CancelAwait(Key);
+  Waiting_.push_back({Key, std::move(Reopen)});
+  if (!RetryTimer_.isActive())
+    RetryTimer_.start();
+}
+
+void PulseConnection::CancelAwait(const void *Key) {
+  std::erase_if(Waiting_, [Key](const Waiting &W) { return W.Key == Key; });
+  if (Waiting_.empty())
+    RetryTimer_.stop();
+}
+
+void PulseConnection::Retry() {
+  if (Waiting_.empty()) {
+    RetryTimer_.stop();
+    return;
+  }
+  {
+    Lock lock(*this);
+    if (Context_) {
+      const pa_context_state_t state = pa_context_get_state(Context_);
+      // A server that takes longer than this to answer gets a fresh attempt.
+      const bool stale = std::chrono::steady_clock::now() - ConnectStarted_ > 2 * RetryInterval;
+      if (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !stale)
+        return;
+      if (state != PA_CONTEXT_READY)
+        DropContext();
+    }
+    // Without waiting: the answer arrives through OnEvent.
+    if (!Context_) {
+      StartConnecting();
+      return;
+    }
+  }
+  ReopenWaiting();
+}
+
+void PulseConnection::ReopenWaiting() {
+  std::vector<const void *> keys;
+  for (const Waiting &w : Waiting_)
+    keys.push_back(w.Key);
+  for (const void *key : keys) {
+    // A reopen may run the owner's handlers, which may cancel other waits.
+    auto it = std::find_if(Waiting_.begin(), Waiting_.end(),
+                           [key](const Waiting &W) { return W.Key == key; });
+    if (it == Waiting_.end())
+      continue;
+    std::function<bool()> reopen = it->Reopen;
+    if (reopen())
+      CancelAwait(key);
+  }
+  if (!Waiting_.empty() && !RetryTimer_.isActive())
+    RetryTimer_.start();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// One client connection to the desktop's sound server (PulseAudio or
+// PipeWire's pulse service), shared by the recording stream, the playback
+// stream and the mixer. libpulse runs its own event thread; everything here
+// except the callbacks is called from the user-interface thread.
+//
+// When the server goes away the streams are told by their own stream state;
+// they then ask the connection to reopen them. The connection retries a fresh
+// connection every two seconds (never blocking the user-interface thread) and,
+// once the server answers, calls each waiting reopen in turn.
+
+#include <pulse/pulseaudio.h>
+
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/buffer_signal.h"
+
+class PulseConnection {
+public:
+  // Starts libpulse's event thread; connects only on Connect().
+  PulseConnection();
+  ~PulseConnection();
+  PulseConnection(const PulseConnection &) = delete;
+  PulseConnection &operator=(const PulseConnection &) = delete;
+
+  // Connects when not connected, waiting at most Timeout for the server's
+  // answer. Never spawns a server. True when the connection is ready.
+  bool Connect(std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
+  bool Ready();
+  // The last connection error as libpulse words it.
+  std::string ErrorText();
+
+  // Holds libpulse's event thread off while the caller works on the context
+  // or a stream. Not recursive.
+  class Lock {
+  public:
+    explicit Lock(PulseConnection &Connection);
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+  private:
+    pa_threaded_mainloop *Loop_;
+  };
+
+  // With the lock held: the context (null while there is none).
+  pa_context *Context() { return Context_; }
+  // With the lock held: waits until Done() holds or Timeout has passed.
+  // Callbacks wake the waiter through Wake(). Returns Done().
+  bool WaitLocked(const std::function<bool()> &Done, std::chrono::milliseconds Timeout);
+  // From a callback on the event thread: wakes WaitLocked.
+  void Wake();
+
+  // A component whose stream was lost hands in how to reopen it; Reopen runs
+  // on the user-interface thread once the server answers again (and then
+  // every two seconds until it returns True). Key identifies the component.
+  void AwaitReturn(const void *Key, std::function<bool()> Reopen);
+  void CancelAwait(const void *Key);
+
+  // Tells the user once why a stream stopped: the server is gone, or only
+  // this stream (StreamName) was taken away while the server stays.
+  void ReportLoss(const std::string &StreamName);
+
+  // How often a lost connection is tried again.
+  static constexpr std::chrono::milliseconds RetryInterval{2000};
+
+private:
+  static void ContextState(pa_context *Context, void *Self);
+  static void TimeUp(pa_mainloop_api *Api, pa_time_event *Event, const struct timeval *When,
+                     void *Flag);
+  bool StartConnecting();  // lock held
+  void DropContext();      // lock held
+  void OnEvent();          // user-interface thread
+  void Retry();            // user-interface thread
+  void ReopenWaiting();    // user-interface thread
+
+  pa_threaded_mainloop *Loop_ = nullptr;
+  pa_context *Context_ = nullptr;
+  std::chrono::steady_clock::time_point ConnectStarted_;
+  std::string Error_;
+  bool LossReported_ = false;  // one line per lost connection
+  std::unique_ptr<BufferSignal> Signal_;
+  QTimer RetryTimer_;
+  struct Waiting {
+    const void *Key;
+    std::function<bool()> Reopen;
+  };
+  std::vector<Waiting> Waiting_;
+};

@@ -1,0 +1,132 @@
+#include "audio/pulse/pulse_in.h"
+
+#include "audio/pulse/pulse_buffer_attributes.h"
+
+PulseIn::PulseIn(std::shared_ptr<PulseConnection> Connection)
+    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
+
+PulseIn::~PulseIn() {
+  Connection_->CancelAwait(this);
+  CloseStream();
+}
+
+bool PulseIn::Fail(const std::string &Text) {
+  Error_ = Text;
+  return false;
+}
+
+bool PulseIn::Start() {
+  if (Active())
+    return Fail("Wave Input device is already open");
+  const int channels = Stereo ? 2 : 1;
+  const int frames = BufferSize / (2 * channels);
+  if (Quantization != 16 || frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
+    return Fail("Error starting wave record: unsupported format or buffer settings");
+  if (!Connection_->Connect())
+    return Fail("Error starting wave record: " + Connection_->ErrorText());
+
+  // The old ring goes only now: a buffer kept by the handler stays readable
+  // until the next start.
+  Ring_ = std::make_unique<CaptureRing>(NumBuffers, frames, channels);
+  Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
+  KeptOut_ = 0;
+  if (!Signal_->Ok())
+    return Fail("Error starting wave record: no event channel to the user-interface thread");
+
+  FrameBytes_ = 2 * channels;
+  Settings_.Kind = TStreamKind::Recording;
+  Settings_.Channels = channels;
+  Settings_.FrameRate = FrameRate;
+  Settings_.Attributes = RecordingAttributes(Ring_->BufferBytes(), FrameBytes_);
+  std::string error;
+  if (!OpenStream(error))
+    return Fail("Error starting wave record: " + error);
+  Error_.clear();
+  return true;
+}
+
+bool PulseIn::OpenStream(std::string &Error) {
+  Failed_.store(false);
+  PulseConnection::Lock lock(*Connection_);
+  Stream_ = OpenPulseStream(*Connection_, Settings_, {&Read, &StateChanged, this}, Error);
+  return Stream_ != nullptr;
+}
+
+void PulseIn::CloseStream() {
+  PulseConnection::Lock lock(*Connection_);
+  ClosePulseStream(Stream_);
+}
+
+void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {
+  auto *self = static_cast<PulseIn *>(Self);
+  int completed = 0;
+  while (pa_stream_readable_size(Stream) > 0) {
+    const void *data = nullptr;
+    size_t bytes = 0;
+    if (pa_stream_peek(Stream, &data, &bytes) < 0 || bytes == 0)
+      break;
+    // A hole in the stream (data null) is recorded as silence, so the
+    // buffers keep their place in time.
+    completed += self->Ring_->Write(static_cast<const int16_t *>(data), bytes / self->FrameBytes_);
+    pa_stream_drop(Stream);
+  }
+  if (completed > 0)
+    self->Signal_->Notify();
+}
+
+void PulseIn::StateChanged(pa_stream *Stream, void *Self) {
+  auto *self = static_cast<PulseIn *>(Self);
+  self->Connection_->Wake();
+  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(Stream))) {
+    self->Failed_.store(true);
+    self->Signal_->Notify();
+  }
+}
+
+void PulseIn::DeliverFilled() {
+  // A handler that runs a nested event loop must not see a second delivery
+  // start inside it; the outer loop picks up whatever arrives meanwhile.
+  if (Delivering_)
+    return;
+  Delivering_ = true;
+  // Buffers completed before a loss were recorded before it: they still go
+  // out, then the loss is told.
+  int index;
+  while (Stream_ && (index = Ring_->TakeFilled()) >= 0) {
+    int32_t size = Ring_->BufferBytes();
+    const bool again = !OnBufferFilled || OnBufferFilled(Ring_->Data(index), size);
+    if (again)
+      Ring_->GiveBack(index);
+    else if (++KeptOut_ == NumBuffers)
+      CloseStream();  // nothing left to record into
+  }
+  Delivering_ = false;
+  if (Failed_.exchange(false) && Stream_) {
+    bool gone;
+    {
+      PulseConnection::Lock lock(*Connection_);
+      gone = PulseStreamGone(Stream_);
+    }
+    if (gone)
+      HandleLoss();
+  }
+}
+
+void PulseIn::HandleLoss() {
+  CloseStream();
+  Lost_ = true;
+  Connection_->ReportLoss(StreamName(TStreamKind::Recording));
+  Connection_->AwaitReturn(this, [this] { return Reopen(); });
+  if (OnLost)
+    OnLost();
+}
+
+bool PulseIn::Reopen() {
+  std::string error;
+  if (!OpenStream(error))
+    return false;
+  Lost_ = false;
+  if (OnRestored)
+    OnRestored();
+  return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Wave input through the desktop's sound server: the server's default source
+// (or the device the user picked for this program), recorded by libpulse's
+// event thread into the capture ring, buffers delivered on the
+// user-interface thread.
+
+#include <atomic>
+#include <memory>
+
+#include "audio/audio_io.h"
+#include "audio/buffer_signal.h"
+#include "audio/capture_ring.h"
+#include "audio/pulse/pulse_connection.h"
+#include "audio/pulse/pulse_stream.h"
+
+class PulseIn final : public TAudioIn {
+public:
+  // Without a connection the component makes one of its own.
+  explicit PulseIn(std::shared_ptr<PulseConnection> Connection = nullptr);
+  ~PulseIn() override;
+  PulseIn(const PulseIn &) = delete;
+  PulseIn &operator=(const PulseIn &) = delete;
+
+  bool Start() override;
+  bool Active() const override { return Stream_ != nullptr || Lost_; }
+  std::string ErrorText() const override { return Error_; }
+  int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
+
+  // True from OnLost to OnRestored.
+  bool Lost() const { return Lost_; }
+
+private:
+  static void Read(pa_stream *Stream, size_t Bytes, void *Self);
+  static void StateChanged(pa_stream *Stream, void *Self);
+  bool Fail(const std::string &Text);
+  bool OpenStream(std::string &Error);
+  void CloseStream();
+  void DeliverFilled();
+  void HandleLoss();
+  bool Reopen();
+
+  std::shared_ptr<PulseConnection> Connection_;
+  TPulseStreamSettings Settings_;
+  pa_stream *Stream_ = nullptr;
+  std::unique_ptr<CaptureRing> Ring_;
+  std::unique_ptr<BufferSignal> Signal_;
+  std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
+  bool Lost_ = false;
+  std::string Error_;
+  int FrameBytes_ = 4;
+  int KeptOut_ = 0;  // buffers the handler kept
+  bool Delivering_ = false;
+};

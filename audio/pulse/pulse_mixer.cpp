@@ -1,0 +1,172 @@
+#include "audio/pulse/pulse_mixer.h"
+
+#include <stdexcept>
+
+#include "audio/pulse/pulse_volume.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+// How long a question to the server may keep the user-interface thread.
+constexpr auto AnswerTimeout = 1000ms;
+
+// What one device query brings back.
+struct TDeviceAnswer {
+  explicit TDeviceAnswer(PulseConnection *C) : Connection(C) {}
+  PulseConnection *Connection;
+  bool Done = false;
+  bool Found = false;
+  pa_cvolume Volume{};
+  pa_channel_map Map{};
+  std::string DefaultSink, DefaultSource;
+};
+
+void ServerInfo(pa_context *, const pa_server_info *Info, void *Answer) {
+  auto *answer = static_cast<TDeviceAnswer *>(Answer);
+  if (Info) {
+    answer->Found = true;
+    answer->DefaultSink = Info->default_sink_name ? Info->default_sink_name : "";
+    answer->DefaultSource = Info->default_source_name ? Info->default_source_name : "";
+  }
+  answer->Done = true;
+  answer->Connection->Wake();
+}
+
+template <typename Info>
+void DeviceInfo(pa_context *, const Info *Device, int End, void *Answer) {
+  auto *answer = static_cast<TDeviceAnswer *>(Answer);
+  if (End) {
+    answer->Done = true;
+    answer->Connection->Wake();
+    return;
+  }
+  if (Device && !answer->Found) {
+    answer->Found = true;
+    answer->Volume = Device->volume;
+    answer->Map = Device->channel_map;
+  }
+}
+
+struct TSuccess {
+  explicit TSuccess(PulseConnection *C) : Connection(C) {}
+  PulseConnection *Connection;
+  bool Done = false;
+  bool Ok = false;
+};
+
+void Succeeded(pa_context *, int Success, void *Result) {
+  auto *result = static_cast<TSuccess *>(Result);
+  result->Ok = Success != 0;
+  result->Done = true;
+  result->Connection->Wake();
+}
+
+// Waits for an operation's answer (lock held), giving up after the timeout.
+template <typename Answer>
+bool Await(PulseConnection &Connection, pa_operation *Operation, const Answer &Result) {
+  if (!Operation)
+    return false;
+  Connection.WaitLocked([&Result] { return Result.Done; }, AnswerTimeout);
+  // A late answer must not reach the caller's ended frame.
+  if (!Result.Done)
+    pa_operation_cancel(Operation);
+  pa_operation_unref(Operation);
+  return Result.Done;
+}
+
+TAudioControl VolumeControl(const char *Name, const std::vector<int32_t> &Values, int Handle) {
+  TAudioControl control;
+  control.Kind = TControlKind::Volume;
+  control.Name = Name;
+  for (int32_t value : Values)
+    control.Values.push_back({{}, value});
+  control.Handle = Handle;
+  return control;
+}
+
+}  // namespace
+
+PulseMixer::PulseMixer(std::shared_ptr<PulseConnection> Connection)
+    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
+
+void PulseMixer::Open() {
+  Destinations.clear();
+  Bound_.clear();
+  if (MixerID != 0)
+    throw std::runtime_error("Function mixerGetDevCaps failed. Mixer device ID: " +
+                             std::to_string(MixerID));
+  if (!Connection_->Connect())
+    throw std::runtime_error("No mixer device present in this system.");
+
+  PulseConnection::Lock lock(*Connection_);
+  pa_context *context = Connection_->Context();
+  if (!context)
+    throw std::runtime_error("Function mixerOpen failed");
+  TDeviceAnswer server(Connection_.get());
+  if (!Await(*Connection_, pa_context_get_server_info(context, &ServerInfo, &server), server) ||
+      !server.Found)
+    throw std::runtime_error("Function mixerOpen failed");
+
+  if (!server.DefaultSink.empty()) {
+    TDeviceAnswer sink(Connection_.get());
+    if (Await(*Connection_,
+              pa_context_get_sink_info_by_name(context, server.DefaultSink.c_str(),
+                                               &DeviceInfo<pa_sink_info>, &sink),
+              sink) &&
+        sink.Found) {
+      TDestination speakers;
+      speakers.Type = TLineType::DstSpeakers;
+      speakers.Name = "Speakers";
+      speakers.Controls.push_back(VolumeControl("Master", ValuesOf(sink.Volume, sink.Map),
+                                                static_cast<int>(Bound_.size())));
+      Bound_.push_back({true, server.DefaultSink, sink.Map});
+      Destinations.push_back(std::move(speakers));
+      SinkName_ = server.DefaultSink;
+    }
+  }
+  if (!server.DefaultSource.empty()) {
+    TDeviceAnswer source(Connection_.get());
+    if (Await(*Connection_,
+              pa_context_get_source_info_by_name(context, server.DefaultSource.c_str(),
+                                                 &DeviceInfo<pa_source_info>, &source),
+              source) &&
+        source.Found) {
+      TDestination recording;
+      recording.Type = TLineType::DstWaveIn;
+      recording.Name = "Recording";
+      TSource line;
+      line.Type = TLineType::SrcLine;
+      line.Name = "Line";
+      line.Controls.push_back(VolumeControl("Capture", ValuesOf(source.Volume, source.Map),
+                                            static_cast<int>(Bound_.size())));
+      Bound_.push_back({false, server.DefaultSource, source.Map});
+      recording.Sources.push_back(std::move(line));
+      Destinations.push_back(std::move(recording));
+      SourceName_ = server.DefaultSource;
+    }
+  }
+  if (Destinations.empty())
+    throw std::runtime_error("No mixer device present in this system.");
+}
+
+bool PulseMixer::Apply(const TAudioControl &Control) {
+  if (Control.Handle < 0 || Control.Handle >= static_cast<int>(Bound_.size()))
+    return false;
+  const TBound &bound = Bound_[Control.Handle];
+  std::vector<int32_t> values;
+  for (const TVolume &v : Control.Values)
+    values.push_back(v.Value);
+  const pa_cvolume volume = VolumeFor(values, bound.Map);
+
+  PulseConnection::Lock lock(*Connection_);
+  pa_context *context = Connection_->Context();
+  if (!context || pa_context_get_state(context) != PA_CONTEXT_READY)
+    return false;
+  TSuccess result(Connection_.get());
+  pa_operation *operation =
+      bound.Sink ? pa_context_set_sink_volume_by_name(context, bound.Device.c_str(), &volume,
+                                                      &Succeeded, &result)
+                 : pa_context_set_source_volume_by_name(context, bound.Device.c_str(), &volume,
+                                                        &Succeeded, &result);
+  return Await(*Connection_, operation, result) && result.Ok;
+}

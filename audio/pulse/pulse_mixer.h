@@ -1,0 +1,40 @@
+#pragma once
+// The mixer on the desktop's sound server, as the program's tree of lines:
+//   speakers  (destination)  the default sink's volume
+//   recording (destination)  no multiplexer: the server records one source
+//     line    (source)       the default source's volume, left and right
+// The program's own playback stream has no line here: its volume belongs to
+// the user, who may have set it in the desktop's sound settings.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_mixer.h"
+#include "audio/pulse/pulse_connection.h"
+
+class PulseMixer final : public TAudioMixer {
+public:
+  // Without a connection the mixer makes one of its own.
+  explicit PulseMixer(std::shared_ptr<PulseConnection> Connection = nullptr);
+
+  void Open() override;
+
+  // The devices the tree stands for, as the server names them.
+  std::string SinkName() const { return SinkName_; }
+  std::string SourceName() const { return SourceName_; }
+
+protected:
+  bool Apply(const TAudioControl &Control) override;
+
+private:
+  struct TBound {
+    bool Sink = true;
+    std::string Device;
+    pa_channel_map Map{};
+  };
+
+  std::shared_ptr<PulseConnection> Connection_;
+  std::vector<TBound> Bound_;  // by control Handle
+  std::string SinkName_, SourceName_;
+};

@@ -1,0 +1,212 @@
+#include "audio/pulse/pulse_out.h"
+
+#include "audio/pulse/pulse_buffer_attributes.h"
+
+PulseOut::PulseOut(std::shared_ptr<PulseConnection> Connection)
+    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
+
+PulseOut::~PulseOut() {
+  Connection_->CancelAwait(this);
+  CloseStream();
+}
+
+bool PulseOut::Fail(const std::string &Text) {
+  Error_ = Text;
+  return false;
+}
+
+bool PulseOut::Fill(PlaybackRing &Ring, int Index) {
+  int32_t size = Ring.BufferBytes();
+  if (!OnFillBuffer || !OnFillBuffer(Ring.Data(Index), size))
+    return false;
+  // Counted after the call: the handler reads the count of buffers before
+  // this one to know where in the stream its buffer starts.
+  ++Filled_;
+  Ring.Queue(Index, size);
+  return true;
+}
+
+pa_stream *PulseOut::OpenStream(std::string &Error) {
+  Failed_.store(false);
+  PulseConnection::Lock lock(*Connection_);
+  Feeding_ = false;
+  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, this}, Error);
+}
+
+void PulseOut::Play(pa_stream *Stream) {
+  PulseConnection::Lock lock(*Connection_);
+  Stream_ = Stream;
+  Feeding_ = true;
+  if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(Stream_))
+    Queue_ = attr->tlength;
+  // The server's first request may have come and gone while the ring was
+  // being filled: answer it now.
+  const size_t room = pa_stream_writable_size(Stream_);
+  if (room != static_cast<size_t>(-1) && room > 0)
+    Feed(Stream_, room);
+  // Buffers that finished just before a loss are refilled now.
+  Signal_->Notify();
+}
+
+void PulseOut::CloseStream() {
+  PulseConnection::Lock lock(*Connection_);
+  Feeding_ = false;
+  ClosePulseStream(Stream_);
+}
+
+bool PulseOut::Start() {
+  if (Active())
+    return Fail("Wave Output device is already open");
+  const int channels = Stereo ? 2 : 1;
+  const int frames = BufferSize / (2 * channels);
+  if (Quantization != 16 || frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
+    return Fail("Error opening wave output device: unsupported format or buffer settings");
+  if (!Connection_->Connect())
+    return Fail("Error opening wave output device: " + Connection_->ErrorText());
+
+  // No stream exists here, so no callback can see the signal change.
+  auto signal = std::make_unique<BufferSignal>([this] { RefillFinished(); });
+  if (!signal->Ok())
+    return Fail("Error starting wave playback: no event channel to the user-interface thread");
+  Signal_ = std::move(signal);
+  FrameBytes_ = 2 * channels;
+  TPulseStreamSettings settings;
+  settings.Kind = TStreamKind::Playback;
+  settings.Channels = channels;
+  settings.FrameRate = FrameRate;
+  settings.Attributes = PlaybackAttributes(frames * FrameBytes_, FrameBytes_);
+  Settings_ = settings;
+  std::string error;
+  pa_stream *stream = OpenStream(error);
+  if (!stream)
+    return Fail("Error opening wave output device: " + error);
+
+  // Filled into a ring of their own: a refused start leaves the count and
+  // the buffers of the last run as they were.
+  auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels);
+  const int64_t filledBefore = Filled_;
+  Filled_ = 0;
+  int keptOut = 0;
+  for (int i = 0; i < NumBuffers; ++i) {
+    if (Fill(*ring, i))
+      continue;
+    if (i == 0) {
+      Filled_ = filledBefore;
+      PulseConnection::Lock lock(*Connection_);
+      ClosePulseStream(stream);
+      return Fail("Error starting wave playback: no data for the first buffer");
+    }
+    ++keptOut;
+  }
+  Ring_ = std::move(ring);
+  KeptOut_ = keptOut;
+  Written_ = 0;  // no stream runs: no lock needed
+  CopiedEnds_.clear();
+  Released_.store(0);
+  Taken_ = 0;
+  Play(stream);
+  Error_.clear();
+  return true;
+}
+
+void PulseOut::Write(pa_stream *Stream, size_t Bytes, void *Self) {
+  auto *self = static_cast<PulseOut *>(Self);
+  if (self->Feeding_)
+    self->Feed(Stream, Bytes);
+}
+
+void PulseOut::Feed(pa_stream *Stream, size_t Bytes) {
+  while (Bytes >= static_cast<size_t>(FrameBytes_)) {
+    void *data = nullptr;
+    size_t chunk = Bytes;
+    if (pa_stream_begin_write(Stream, &data, &chunk) < 0 || !data)
+      break;
+    chunk -= chunk % FrameBytes_;
+    if (chunk == 0) {
+      pa_stream_cancel_write(Stream);
+      break;
+    }
+    const int finished = Ring_->Read(static_cast<int16_t *>(data), chunk / FrameBytes_);
+    if (pa_stream_write(Stream, data, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+      break;
+    Bytes -= chunk;
+    Written_ += chunk;
+    // Each finished inside this chunk; its end counts as the chunk's end,
+    // which hands it back at most one chunk late.
+    for (int i = 0; i < finished; ++i)
+      CopiedEnds_.push_back(Written_);
+  }
+  Release();
+}
+
+void PulseOut::Release() {
+  bool released = false;
+  while (!CopiedEnds_.empty() && Written_ >= CopiedEnds_.front() + Queue_) {
+    CopiedEnds_.pop_front();
+    Released_.fetch_add(1);
+    released = true;
+  }
+  if (released)
+    Signal_->Notify();
+}
+
+void PulseOut::StateChanged(pa_stream *Stream, void *Self) {
+  auto *self = static_cast<PulseOut *>(Self);
+  self->Connection_->Wake();
+  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(Stream))) {
+    self->Failed_.store(true);
+    self->Signal_->Notify();
+  }
+}
+
+void PulseOut::RefillFinished() {
+  if (Failed_.exchange(false) && Stream_) {
+    bool gone;
+    {
+      PulseConnection::Lock lock(*Connection_);
+      gone = PulseStreamGone(Stream_);
+    }
+    if (gone) {
+      HandleLoss();
+      return;
+    }
+  }
+  // No refill inside a refill (a handler running a nested event loop).
+  if (Refilling_)
+    return;
+  Refilling_ = true;
+  // Buffers finish in the order they were queued, so refilling them as they
+  // come keeps the ring order 0, 1, 2, 3, 0, ...
+  int index;
+  while (Stream_ && Taken_ < Released_.load() && (index = Ring_->TakeFinished()) >= 0) {
+    ++Taken_;
+    if (!Fill(*Ring_, index) && ++KeptOut_ == NumBuffers)
+      CloseStream();  // nothing left to play
+  }
+  Refilling_ = false;
+}
+
+void PulseOut::HandleLoss() {
+  CloseStream();
+  Lost_ = true;
+  Connection_->ReportLoss(StreamName(TStreamKind::Playback));
+  Connection_->AwaitReturn(this, [this] { return Reopen(); });
+  if (OnLost)
+    OnLost();
+}
+
+bool PulseOut::Reopen() {
+  std::string error;
+  pa_stream *stream = OpenStream(error);
+  if (!stream)
+    return false;
+  // The ring goes on where it stopped: what the server held is lost with it,
+  // what was still queued here plays next, and the count runs on. The new
+  // server's queue starts empty, so what the old one held is handed back as
+  // the new queue fills.
+  Lost_ = false;
+  Play(stream);
+  if (OnRestored)
+    OnRestored();
+  return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Wave output through the desktop's sound server: libpulse's event thread
+// copies the playback ring into the server's buffer as the server asks for
+// sound; the ring's buffers are refilled on the user-interface thread.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "audio/audio_io.h"
+#include "audio/buffer_signal.h"
+#include "audio/playback_ring.h"
+#include "audio/pulse/pulse_connection.h"
+#include "audio/pulse/pulse_stream.h"
+
+class PulseOut final : public TAudioOut {
+public:
+  // Without a connection the component makes one of its own.
+  explicit PulseOut(std::shared_ptr<PulseConnection> Connection = nullptr);
+  ~PulseOut() override;
+  PulseOut(const PulseOut &) = delete;
+  PulseOut &operator=(const PulseOut &) = delete;
+
+  bool Start() override;
+  bool Active() const override { return Stream_ != nullptr || Lost_; }
+  std::string ErrorText() const override { return Error_; }
+  int64_t FilledBuffers() const override { return Filled_; }
+  int64_t Underruns() const override { return Ring_ ? Ring_->Gaps() : 0; }
+
+  // True from OnLost to OnRestored.
+  bool Lost() const { return Lost_; }
+
+private:
+  static void Write(pa_stream *Stream, size_t Bytes, void *Self);
+  static void StateChanged(pa_stream *Stream, void *Self);
+  void Feed(pa_stream *Stream, size_t Bytes);  // lock held
+  void Release();                               // lock held
+  bool Fill(PlaybackRing &Ring, int Index);
+  bool Fail(const std::string &Text);
+  pa_stream *OpenStream(std::string &Error);
+  void Play(pa_stream *Stream);
+  void CloseStream();
+  void RefillFinished();
+  void HandleLoss();
+  bool Reopen();
+
+  std::shared_ptr<PulseConnection> Connection_;
+  TPulseStreamSettings Settings_;
+  pa_stream *Stream_ = nullptr;
+  // Set with the lock held once the ring is filled: before that the server's
+  // requests wait, so a stream being opened never plays an empty ring.
+  bool Feeding_ = false;
+  std::unique_ptr<PlaybackRing> Ring_;
+  std::unique_ptr<BufferSignal> Signal_;
+  std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
+
+  // A buffer copied to the server is handed back for refilling only once the
+  // server has about played it, that is once a server queue's worth (Queue_)
+  // has been written after its end. So the tone runs the ring's length ahead
+  // of the speaker, not the ring's length plus the server's queue, and a
+  // change of the tone is heard as soon as with a card that plays the ring.
+  // Lock held:
+  uint64_t Written_ = 0;            // bytes written since the start
+  uint64_t Queue_ = 0;              // the server's target queue in bytes
+  std::deque<uint64_t> CopiedEnds_;  // Written_ at the end of each copied buffer
+  // Event thread -> user-interface thread:
+  std::atomic<int64_t> Released_{0};
+  int64_t Taken_ = 0;  // user-interface thread
+  bool Lost_ = false;
+  std::string Error_;
+  int FrameBytes_ = 2;
+  int64_t Filled_ = 0;
+  int KeptOut_ = 0;  // buffers whose refill returned False
+  bool Refilling_ = false;
+};

@@ -1,0 +1,93 @@
+// The sound server goes away under running streams and comes back: each
+// stream tells its owner once, stays open, and runs again by itself on the
+// new server, the output going on from where it stopped.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "audio/pulse/pulse_in.h"
+#include "audio/pulse/pulse_out.h"
+#include "tests/device/pulse_test_signals.h"
+#include "tests/device/sound_server_tools.h"
+
+namespace {
+
+// The private server's script stops its server on USR2 and starts a fresh
+// one on USR1.
+bool SignalServerScript(int Signal) {
+  const char *pid = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
+  return pid && kill(static_cast<pid_t>(std::atoi(pid)), Signal) == 0;
+}
+
+size_t CountOf(const std::string &Text, const std::string &Part) {
+  size_t count = 0;
+  for (size_t at = Text.find(Part); at != std::string::npos; at = Text.find(Part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(PulseLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
+  REQUIRE_TEST_SOUND_SERVER();
+  if (!std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL"))
+    GTEST_SKIP() << "the server script cannot be asked to stop and start its server";
+  auto connection = std::make_shared<PulseConnection>();
+  PulseIn in(connection);
+  PulseOut out(connection);
+  Recording got;
+  Collect(in, got);
+  Fills fills;
+  FillIndexRamp(out, fills);
+  int inLost = 0, inBack = 0, outLost = 0, outBack = 0;
+  in.OnLost = [&] { ++inLost; };
+  in.OnRestored = [&] { ++inBack; };
+  out.OnLost = [&] { ++outLost; };
+  out.OnRestored = [&] { ++outBack; };
+  {
+    LinePlayer player(FramePattern(44100 * 30));
+    ASSERT_TRUE(in.Start()) << in.ErrorText();
+    ASSERT_TRUE(out.Start()) << out.ErrorText();
+    ASSERT_TRUE(RunEventsUntil([&] { return got.Buffers >= 3; }, 10));
+  }
+
+  StderrCapture stderrText;
+  ASSERT_TRUE(SignalServerScript(SIGUSR2));
+  ASSERT_TRUE(RunEventsUntil([&] { return inLost && outLost; }, 10));
+  // Lost, not closed: a start is refused and fills nothing.
+  EXPECT_TRUE(in.Active());
+  EXPECT_TRUE(out.Active());
+  const size_t fillsAtLoss = fills.Buffers.size();
+  EXPECT_FALSE(in.Start());
+  EXPECT_FALSE(out.Start());
+  const int buffersAtLoss = got.Buffers;
+  RunEventsFor(3);  // a retry or more while nothing answers
+  EXPECT_EQ(got.Buffers, buffersAtLoss);
+  EXPECT_EQ(fills.Buffers.size(), fillsAtLoss);
+
+  ASSERT_TRUE(SignalServerScript(SIGUSR1));
+  ASSERT_TRUE(RunEventsUntil([&] { return inBack && outBack; }, 20))
+      << "in back " << inBack << ", out back " << outBack;
+  const std::string printed = stderrText.Text();
+  EXPECT_EQ(CountOf(printed, "\n"), 1u) << printed;
+  EXPECT_EQ(CountOf(printed, "sound server lost"), 1u) << printed;
+
+  OutputRecorder recorder;
+  LinePlayer player(FramePattern(44100 * 10));
+  EXPECT_TRUE(RunEventsUntil([&] { return got.Buffers >= buffersAtLoss + 4; }, 15))
+      << got.Buffers - buffersAtLoss << " buffers after the return";
+  EXPECT_TRUE(RunEventsUntil([&] { return fills.Buffers.size() >= fillsAtLoss + 6; }, 10));
+  const std::vector<int16_t> played = recorder.Stop();
+
+  EXPECT_EQ(inLost, 1);
+  EXPECT_EQ(outLost, 1);
+  EXPECT_EQ(inBack, 1);
+  EXPECT_EQ(outBack, 1);
+  // The count was not reset: the tone's sample index runs on.
+  for (size_t k = 0; k < fills.CountDuringFill.size(); ++k)
+    EXPECT_EQ(fills.CountDuringFill[k], static_cast<int64_t>(k)) << "fill " << k;
+  const RampMatch match = MatchIndexRamp(played);
+  ASSERT_TRUE(match.Found) << "nothing reached the new server's output sink";
+  EXPECT_EQ(match.Mismatches, 0u);
+}
+
+}  // namespace
