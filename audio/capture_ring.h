@@ -20,6 +20,11 @@ public:
   // Returns how many buffers this call completed.
   int Write(const int16_t *Samples, size_t Frames);
 
+  // While no audio thread runs (between two streams): the buffer being
+  // filled starts again from its beginning, so that no buffer joins sound
+  // from before a gap to sound from after it.
+  void RestartPartialBuffer() { Offset_ = 0; }
+
   // User-interface thread: the next full buffer in recording order, or -1.
   int TakeFilled();
   // User-interface thread: queues a taken buffer for filling again.

@@ -11,7 +11,7 @@ void IgnoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
 void IgnoreJackMessage(const char *) {}
 
-// PortAudio's JACK host and ALSA's jack plugin bring libjack in, which reports
+// ALSA's jack plugin brings libjack in, which reports
 // every failed connection attempt through its own message hooks. It is looked
 // up at run time rather than linked: the program does not use JACK itself.
 void SilenceJack() {

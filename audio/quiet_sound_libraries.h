@@ -1,6 +1,6 @@
 #pragma once
-// ALSA and JACK print their probing diagnostics straight to stderr: dozens of
-// lines each time PortAudio initialises or a missing device is tried. A user
+// ALSA and JACK print their diagnostics straight to stderr: dozens of lines
+// each time a device is probed or a missing one is tried. A user
 // starting the program must see none of them, so every device component calls
 // this before it touches either library.
 

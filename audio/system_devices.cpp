@@ -3,10 +3,10 @@
 // ALSA's default devices are used directly.
 #include <chrono>
 
-#include "audio/alsa_mixer.h"
+#include "audio/alsa/alsa_mixer.h"
+#include "audio/alsa/alsa_pcm_in.h"
+#include "audio/alsa/alsa_pcm_out.h"
 #include "audio/audio_devices.h"
-#include "audio/portaudio_in.h"
-#include "audio/portaudio_out.h"
 #include "audio/pulse/pulse_connection.h"
 #include "audio/pulse/pulse_in.h"
 #include "audio/pulse/pulse_mixer.h"
@@ -19,6 +19,6 @@ AudioDevices MakeSystemAudioDevices() {
   if (server->Connect(std::chrono::milliseconds(1000)))
     return {std::make_unique<PulseIn>(server), std::make_unique<PulseOut>(server),
             std::make_unique<PulseMixer>(server)};
-  return {std::make_unique<PortAudioIn>(), std::make_unique<PortAudioOut>(),
+  return {std::make_unique<AlsaPcmIn>(), std::make_unique<AlsaPcmOut>(),
           std::make_unique<AlsaMixer>()};
 }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/application.h"
-#include "audio/portaudio_in.h"
-#include "audio/portaudio_out.h"
+#include "audio/alsa/alsa_pcm_in.h"
+#include "audio/alsa/alsa_pcm_out.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void AudioSoak(benchmark::State &State) {
     int64_t inputBuffers = 0, idlePasses = 0;
     double slowestPassMs = 0;
 
-    PortAudioIn in;
+    AlsaPcmIn in;
     in.OnBufferFilled = [&](void *Buffer, int32_t &Size) {
       const auto *samples = static_cast<const int16_t *>(Buffer);
       for (int k = 0; k < Size / 2; ++k)
@@ -89,7 +89,7 @@ void AudioSoak(benchmark::State &State) {
       ++inputBuffers;
       return true;
     };
-    PortAudioOut out;
+    AlsaPcmOut out;
     out.OnFillBuffer = [&](void *Buffer, int32_t &Size) {
       auto *samples = static_cast<int16_t *>(Buffer);
       const int n = Size / 2;
@@ -129,8 +129,8 @@ void AudioSoak(benchmark::State &State) {
     State.counters["output_buffers"] = double(out.FilledBuffers());
     State.counters["overrun_frames"] = double(in.Overruns());
     State.counters["underruns"] = double(out.Underruns());
-    State.counters["host_overflows"] = double(in.HostOverflows());
-    State.counters["host_underflows"] = double(out.HostUnderflows());
+    State.counters["device_overruns"] = double(in.DeviceOverruns());
+    State.counters["device_underruns"] = double(out.DeviceUnderruns());
     State.counters["idle_passes"] = double(idlePasses);
     State.counters["slowest_pass_ms"] = slowestPassMs;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/volume_scale.h"
+#include "audio/alsa/volume_scale.h"
 
 namespace {
 

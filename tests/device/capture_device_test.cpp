@@ -4,7 +4,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "audio/portaudio_in.h"
+#include "audio/alsa/alsa_pcm_in.h"
 #include "tests/device/sound_server_tools.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct Recording {
   std::vector<int32_t> Sizes;
 };
 
-void Collect(PortAudioIn &In, Recording &Into, bool GiveBack = true) {
+void Collect(AlsaPcmIn &In, Recording &Into, bool GiveBack = true) {
   In.OnBufferFilled = [&Into, GiveBack](void *Buffer, int32_t &Size) {
     Into.OffThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
     Into.Sizes.push_back(Size);
@@ -53,7 +53,7 @@ TEST_F(CaptureDevice, LineSignalArrivesSampleExactInFullBuffersOnTheUserInterfac
   // The monitor delivers nothing while its sink is silent: signal first.
   LinePlayer player(Pattern(44100 * 6));
   RunEventsFor(0.2);
-  PortAudioIn in;
+  AlsaPcmIn in;
   Recording got;
   Collect(in, got);
   ASSERT_TRUE(in.Start()) << in.ErrorText();
@@ -76,11 +76,12 @@ TEST_F(CaptureDevice, LineSignalArrivesSampleExactInFullBuffersOnTheUserInterfac
       ++mismatches;
   EXPECT_EQ(mismatches, 0u) << "of " << frames << " frames";
   EXPECT_EQ(in.Overruns(), 0);
+  EXPECT_EQ(in.DeviceOverruns(), 0);
 }
 
 TEST_F(CaptureDevice, StartRefusesWhileOpenAndKeepsRecording) {
   LinePlayer player(Pattern(44100 * 4));
-  PortAudioIn in;
+  AlsaPcmIn in;
   Recording got;
   Collect(in, got);
   ASSERT_TRUE(in.Start()) << in.ErrorText();
@@ -92,7 +93,7 @@ TEST_F(CaptureDevice, StartRefusesWhileOpenAndKeepsRecording) {
 
 TEST_F(CaptureDevice, BuffersKeptByTheHandlerLeaveTheDeviceWhichClosesWhenNoneIsLeft) {
   LinePlayer player(Pattern(44100 * 4));
-  PortAudioIn in;
+  AlsaPcmIn in;
   Recording got;
   Collect(in, got, /*GiveBack=*/false);
   ASSERT_TRUE(in.Start()) << in.ErrorText();

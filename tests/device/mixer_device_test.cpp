@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/mixer_setup.h"
-#include "audio/alsa_mixer.h"
-#include "audio/portaudio_in.h"
+#include "audio/alsa/alsa_mixer.h"
+#include "audio/alsa/alsa_pcm_in.h"
 #include "tests/device/sound_server_tools.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST_F(MixerDevice, LeftLineValueScalesOnlyTheLeftAmplitude) {
   TAudioControl *line = RouteLineInput(mixer, lines);
   ASSERT_NE(line, nullptr);
 
-  PortAudioIn in;
+  AlsaPcmIn in;
   std::vector<int16_t> last;
   int buffers = 0;
   in.OnBufferFilled = [&](void *Buffer, int32_t &Size) {

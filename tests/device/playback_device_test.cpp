@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "audio/portaudio_out.h"
+#include "audio/alsa/alsa_pcm_out.h"
 #include "tests/device/sound_server_tools.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct Fills {
 
 // Fills a slow ramp that never repeats within the test and is never zero, so
 // the recording can be lined up with it from its first sound.
-void FillRamp(PortAudioOut &Out, Fills &Into) {
+void FillRamp(AlsaPcmOut &Out, Fills &Into) {
   Out.OnFillBuffer = [&Out, &Into](void *Buffer, int32_t &Size) {
     Into.OffThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
     Into.Buffers.push_back(Buffer);
@@ -47,7 +47,7 @@ TEST_F(PlaybackDevice, OutputSinkPlaysWhatWasFilledSampleExactInRingOrder) {
   RunEventsFor(0.3);
   Fills fills;
   {
-    PortAudioOut out;
+    AlsaPcmOut out;
     FillRamp(out, fills);
     ASSERT_TRUE(out.Start()) << out.ErrorText();
     EXPECT_EQ(fills.Buffers.size(), 4u) << "start fills every buffer before it plays";
@@ -93,7 +93,7 @@ TEST_F(PlaybackDevice, LateRefillsLeaveAGapAfterWhichTheToneGoesOnInOrder) {
   Fills fills;
   int64_t gaps = 0;
   {
-    PortAudioOut out;
+    AlsaPcmOut out;
     FillRamp(out, fills);
     ASSERT_TRUE(out.Start()) << out.ErrorText();
     RunEventsFor(0.5);
@@ -129,7 +129,7 @@ TEST_F(PlaybackDevice, LateRefillsLeaveAGapAfterWhichTheToneGoesOnInOrder) {
 }
 
 TEST_F(PlaybackDevice, StartRefusesWhileOpenWithoutFillingOrCounting) {
-  PortAudioOut out;
+  AlsaPcmOut out;
   Fills fills;
   FillRamp(out, fills);
   ASSERT_TRUE(out.Start()) << out.ErrorText();
@@ -144,7 +144,7 @@ TEST_F(PlaybackDevice, StartRefusesWhileOpenWithoutFillingOrCounting) {
 }
 
 TEST_F(PlaybackDevice, StartRefusedWhenTheFirstFillHasNothingThenStartsFromZero) {
-  PortAudioOut out;
+  AlsaPcmOut out;
   int calls = 0;
   out.OnFillBuffer = [&](void *, int32_t &) { return ++calls > 1; };
   EXPECT_FALSE(out.Start());

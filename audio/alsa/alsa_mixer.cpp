@@ -1,4 +1,4 @@
-#include "audio/alsa_mixer.h"
+#include "audio/alsa/alsa_mixer.h"
 
 #include <cctype>
 #include <stdexcept>

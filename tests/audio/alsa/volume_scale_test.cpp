@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "audio/volume_scale.h"
+#include "audio/alsa/volume_scale.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "audio/mixer_layout.h"
+#include "audio/alsa/mixer_layout.h"
 
 #include <algorithm>
 #include <cctype>

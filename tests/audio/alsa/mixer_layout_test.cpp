@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/mixer_setup.h"
-#include "audio/mixer_layout.h"
+#include "audio/alsa/mixer_layout.h"
 
 namespace {
 

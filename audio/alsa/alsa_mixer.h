@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audio/audio_mixer.h"
-#include "audio/mixer_layout.h"
-#include "audio/volume_scale.h"
+#include "audio/alsa/mixer_layout.h"
+#include "audio/alsa/volume_scale.h"
 
 class AlsaMixer final : public TAudioMixer {
 public:

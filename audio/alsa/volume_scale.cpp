@@ -1,4 +1,4 @@
-#include "audio/volume_scale.h"
+#include "audio/alsa/volume_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,100 @@
+#include "audio/alsa/alsa_pcm_in.h"
+
+#include "audio/alsa/alsa_periods.h"
+
+AlsaPcmIn::AlsaPcmIn()
+    : Revival_("capture device", {[this] { return OpenStream() == 0; },
+                                  [this] { if (OnLost) OnLost(); },
+                                  [this] { if (OnRestored) OnRestored(); },
+                                  nullptr}) {}
+
+AlsaPcmIn::~AlsaPcmIn() { Stream_.reset(); }
+
+bool AlsaPcmIn::Fail(const std::string &Text) {
+  Error_ = Text;
+  return false;
+}
+
+bool AlsaPcmIn::Start() {
+  if (Open_)
+    return Fail("Wave Input device is already open");
+  const unsigned channels = Stereo ? 2 : 1;
+  const int frames = BufferSize / static_cast<int>(2 * channels);
+  if (Quantization != 16 || frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
+    return Fail("Error starting wave record: unsupported format or buffer settings");
+
+  // The old ring goes only now: a buffer kept by the handler stays readable
+  // until the next start.
+  Ring_ = std::make_unique<CaptureRing>(NumBuffers, frames, channels);
+  Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
+  KeptOut_ = 0;
+  PastXruns_ = 0;
+  if (!Signal_->Ok())
+    return Fail("Error starting wave record: no event channel to the user-interface thread");
+
+  const AlsaPeriods periods = CapturePeriods(static_cast<size_t>(frames), FrameRate);
+  Format_ = {SND_PCM_STREAM_CAPTURE, channels, static_cast<unsigned>(FrameRate),
+             periods.PeriodFrames, periods.Periods};
+  if (const int error = OpenStream(); error < 0)
+    return Fail(std::string("Error starting wave record: ") + snd_strerror(error));
+  Open_ = true;
+  Error_.clear();
+  return true;
+}
+
+int AlsaPcmIn::OpenStream() {
+  int error = 0;
+  auto stream = AlsaPcmStream::Open(Format_, error);
+  if (!stream)
+    return error;
+  EndError_.store(0);
+  error = stream->Start(
+      [this](int16_t *Samples, size_t Frames) {
+        if (Ring_->Write(Samples, Frames) > 0)
+          Signal_->Notify();
+      },
+      [this](int Error) {
+        EndError_.store(Error);
+        Signal_->Notify();
+      });
+  if (error < 0)
+    return error;
+  Stream_ = std::move(stream);
+  return 0;
+}
+
+void AlsaPcmIn::Close() {
+  Stream_.reset();
+  Revival_.Cancel();
+  Open_ = false;
+}
+
+void AlsaPcmIn::StreamEnded() {
+  const int error = EndError_.exchange(0);
+  PastXruns_ += Stream_->Xruns();
+  Stream_.reset();
+  // A buffer begun before the loss is not finished with sound from after it.
+  Ring_->RestartPartialBuffer();
+  Revival_.StreamLost(snd_strerror(error));
+}
+
+void AlsaPcmIn::DeliverFilled() {
+  // A handler that runs a nested event loop must not see a second delivery
+  // start inside it; the outer loop picks up whatever arrives meanwhile.
+  if (Delivering_)
+    return;
+  Delivering_ = true;
+  int index;
+  while (Open_ && (index = Ring_->TakeFilled()) >= 0) {
+    int32_t size = Ring_->BufferBytes();
+    const bool again = !OnBufferFilled || OnBufferFilled(Ring_->Data(index), size);
+    if (again)
+      Ring_->GiveBack(index);
+    else if (++KeptOut_ == NumBuffers)
+      Close();  // nothing left to record into
+  }
+  Delivering_ = false;
+  // What was recorded before the end is delivered first.
+  if (Open_ && Stream_ && EndError_.load() != 0)
+    StreamEnded();
+}

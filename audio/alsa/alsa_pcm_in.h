@@ -1,0 +1,47 @@
+#pragma once
+// Wave input on ALSA's "default" device: a recording thread reads whole
+// periods into the capture ring; full buffers go to the user-interface thread.
+
+#include <atomic>
+#include <memory>
+
+#include "audio/alsa/alsa_pcm_stream.h"
+#include "audio/alsa/stream_revival.h"
+#include "audio/audio_io.h"
+#include "audio/buffer_signal.h"
+#include "audio/capture_ring.h"
+
+class AlsaPcmIn final : public TAudioIn {
+public:
+  AlsaPcmIn();
+  ~AlsaPcmIn() override;
+
+  bool Start() override;
+  bool Active() const override { return Open_; }
+  std::string ErrorText() const override { return Error_; }
+  int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
+
+  // Times the device itself overran and was recovered (diagnostics).
+  int64_t DeviceOverruns() const { return PastXruns_ + (Stream_ ? Stream_->Xruns() : 0); }
+
+private:
+  int OpenStream();
+  void DeliverFilled();
+  void StreamEnded();
+  void Close();
+  bool Fail(const std::string &Text);
+
+  std::unique_ptr<CaptureRing> Ring_;
+  std::unique_ptr<BufferSignal> Signal_;
+  // Declared after the ring and the signal, which its thread uses.
+  std::unique_ptr<AlsaPcmStream> Stream_;  // null while the stream is lost
+  StreamRevival Revival_;
+  // Set by the recording thread when the stream ended by itself.
+  std::atomic<int> EndError_{0};
+  AlsaPcmFormat Format_;
+  bool Open_ = false;
+  std::string Error_;
+  int KeptOut_ = 0;  // buffers the handler kept
+  bool Delivering_ = false;
+  int64_t PastXruns_ = 0;
+};

@@ -1,0 +1,136 @@
+#include "audio/alsa/alsa_pcm_out.h"
+
+#include "audio/alsa/alsa_periods.h"
+
+AlsaPcmOut::AlsaPcmOut()
+    : Revival_("playback device", {[this] {
+                                     std::unique_ptr<AlsaPcmStream> stream;
+                                     return OpenStream(stream) == 0 &&
+                                            StartStream(std::move(stream)) == 0;
+                                   },
+                                   [this] { if (OnLost) OnLost(); },
+                                   [this] { if (OnRestored) OnRestored(); },
+                                   nullptr}) {}
+
+AlsaPcmOut::~AlsaPcmOut() { Stream_.reset(); }
+
+bool AlsaPcmOut::Fail(const std::string &Text) {
+  Error_ = Text;
+  return false;
+}
+
+bool AlsaPcmOut::Fill(PlaybackRing &Ring, int Index) {
+  int32_t size = Ring.BufferBytes();
+  if (!OnFillBuffer || !OnFillBuffer(Ring.Data(Index), size))
+    return false;
+  // Counted after the call: the handler reads the count of buffers before
+  // this one to know where in the stream its buffer starts.
+  ++Filled_;
+  Ring.Queue(Index, size);
+  return true;
+}
+
+bool AlsaPcmOut::Start() {
+  if (Open_)
+    return Fail("Wave Output device is already open");
+  const unsigned channels = Stereo ? 2 : 1;
+  const int frames = BufferSize / static_cast<int>(2 * channels);
+  if (Quantization != 16 || frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
+    return Fail("Error opening wave output device: unsupported format or buffer settings");
+
+  const AlsaPeriods periods = PlaybackPeriods(static_cast<size_t>(frames), FrameRate);
+  const AlsaPcmFormat formatBefore = Format_;
+  Format_ = {SND_PCM_STREAM_PLAYBACK, channels, static_cast<unsigned>(FrameRate),
+             periods.PeriodFrames, periods.Periods};
+  std::unique_ptr<AlsaPcmStream> stream;
+  if (const int error = OpenStream(stream); error < 0) {
+    Format_ = formatBefore;
+    return Fail(std::string("Error opening wave output device: ") + snd_strerror(error));
+  }
+
+  // Filled into a ring of their own: a refused start leaves the count and
+  // the buffers of the last run as they were.
+  auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels);
+  const int64_t filledBefore = Filled_;
+  Filled_ = 0;
+  int keptOut = 0;
+  for (int i = 0; i < NumBuffers; ++i) {
+    if (Fill(*ring, i))
+      continue;
+    if (i == 0) {
+      Filled_ = filledBefore;
+      Format_ = formatBefore;
+      return Fail("Error starting wave playback: no data for the first buffer");
+    }
+    ++keptOut;
+  }
+  auto signal = std::make_unique<BufferSignal>([this] { RefillFinished(); });
+  if (!signal->Ok()) {
+    Filled_ = filledBefore;
+    Format_ = formatBefore;
+    return Fail("Error starting wave playback: no event channel to the user-interface thread");
+  }
+  Ring_ = std::move(ring);
+  Signal_ = std::move(signal);
+  KeptOut_ = keptOut;
+  PastXruns_ = 0;
+  if (const int error = StartStream(std::move(stream)); error < 0)
+    return Fail(std::string("Error starting wave playback: ") + snd_strerror(error));
+  Open_ = true;
+  Error_.clear();
+  return true;
+}
+
+int AlsaPcmOut::OpenStream(std::unique_ptr<AlsaPcmStream> &Into) {
+  int error = 0;
+  Into = AlsaPcmStream::Open(Format_, error);
+  return error;
+}
+
+int AlsaPcmOut::StartStream(std::unique_ptr<AlsaPcmStream> Stream) {
+  EndError_.store(0);
+  const int error = Stream->Start(
+      [this](int16_t *Samples, size_t Frames) {
+        if (Ring_->Read(Samples, Frames) > 0)
+          Signal_->Notify();
+      },
+      [this](int Error) {
+        EndError_.store(Error);
+        Signal_->Notify();
+      });
+  if (error < 0)
+    return error;
+  Stream_ = std::move(Stream);
+  return 0;
+}
+
+void AlsaPcmOut::Close() {
+  Stream_.reset();
+  Revival_.Cancel();
+  Open_ = false;
+}
+
+void AlsaPcmOut::StreamEnded() {
+  const int error = EndError_.exchange(0);
+  PastXruns_ += Stream_->Xruns();
+  // The ring keeps its place: a restored stream plays on from the buffer
+  // and sample where this one stopped.
+  Stream_.reset();
+  Revival_.StreamLost(snd_strerror(error));
+}
+
+void AlsaPcmOut::RefillFinished() {
+  // See AlsaPcmIn::DeliverFilled: no refill inside a refill.
+  if (Refilling_)
+    return;
+  Refilling_ = true;
+  // Buffers finish in the order they were queued, so refilling them as they
+  // come keeps the ring order 0, 1, 2, 3, 0, ...
+  int index;
+  while (Open_ && (index = Ring_->TakeFinished()) >= 0)
+    if (!Fill(*Ring_, index) && ++KeptOut_ == NumBuffers)
+      Close();  // nothing left to play
+  Refilling_ = false;
+  if (Open_ && Stream_ && EndError_.load() != 0)
+    StreamEnded();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Wave output on ALSA's "default" device: a playback thread writes whole
+// periods taken from the playback ring; finished buffers are refilled on the
+// user-interface thread in ring order.
+
+#include <atomic>
+#include <memory>
+
+#include "audio/alsa/alsa_pcm_stream.h"
+#include "audio/alsa/stream_revival.h"
+#include "audio/audio_io.h"
+#include "audio/buffer_signal.h"
+#include "audio/playback_ring.h"
+
+class AlsaPcmOut final : public TAudioOut {
+public:
+  AlsaPcmOut();
+  ~AlsaPcmOut() override;
+
+  bool Start() override;
+  bool Active() const override { return Open_; }
+  std::string ErrorText() const override { return Error_; }
+  int64_t FilledBuffers() const override { return Filled_; }
+  // Gaps in the queued sound plus underruns of the device itself.
+  int64_t Underruns() const override { return (Ring_ ? Ring_->Gaps() : 0) + DeviceUnderruns(); }
+
+  // Times the device itself ran dry and was recovered (diagnostics).
+  int64_t DeviceUnderruns() const { return PastXruns_ + (Stream_ ? Stream_->Xruns() : 0); }
+
+private:
+  int OpenStream(std::unique_ptr<AlsaPcmStream> &Into);
+  int StartStream(std::unique_ptr<AlsaPcmStream> Stream);
+  bool Fill(PlaybackRing &Ring, int Index);
+  void RefillFinished();
+  void StreamEnded();
+  void Close();
+  bool Fail(const std::string &Text);
+
+  std::unique_ptr<PlaybackRing> Ring_;
+  std::unique_ptr<BufferSignal> Signal_;
+  // Declared after the ring and the signal, which its thread uses.
+  std::unique_ptr<AlsaPcmStream> Stream_;  // null while the stream is lost
+  StreamRevival Revival_;
+  // Set by the playback thread when the stream ended by itself.
+  std::atomic<int> EndError_{0};
+  AlsaPcmFormat Format_;
+  bool Open_ = false;
+  std::string Error_;
+  int64_t Filled_ = 0;
+  int KeptOut_ = 0;  // buffers whose refill returned False
+  bool Refilling_ = false;
+  int64_t PastXruns_ = 0;
+};
