@@ -56,12 +56,10 @@ printf 'autospawn = no\n' >"$root/client.conf"
 export PULSE_CLIENTCONFIG="$root/client.conf"
 
 mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
-# The graph at the null sinks' own rates; and no quantum below 1024 frames, so
-# that a busy test machine (no real-time scheduling) keeps up with the graph.
+# The graph at the null sinks' own rates.
 cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/tz4-rates.conf" <<'EOF'
 context.properties = {
   default.clock.allowed-rates = [ 22050 44100 48000 ]
-  default.clock.min-quantum = 1024
 }
 EOF
 
