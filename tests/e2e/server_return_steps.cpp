@@ -44,7 +44,10 @@ void ExpectToneHeard(TForm1 &Window, int64_t FromIndex) {
   const int64_t filled = out.FilledBuffers() * OutputBufferSamples;
   const std::vector<int16_t> heard = recorder.Stop();
   const std::optional<int64_t> first = AlignRecording(heard, StartTone, filled);
-  ASSERT_TRUE(first.has_value()) << "the output sink does not get the tone";
+  ASSERT_TRUE(first.has_value())
+      << "the output sink does not get the tone: " << heard.size() << " samples recorded, "
+      << std::count(heard.begin(), heard.end(), int16_t{0}) << " of them zero, "
+      << out.Underruns() << " gaps in the output so far";
   EXPECT_GE(*first, FromIndex) << "the tone started over instead of going on";
   // Whole buffers of the tone; a gap from a busy machine may misalign the
   // rest of the recording, so a few are enough.
