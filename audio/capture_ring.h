@@ -25,6 +25,11 @@ public:
   // from before a gap to sound from after it.
   void RestartPartialBuffer() { Offset_ = 0; }
 
+  // Audio side, while no audio thread writes (a stream being reopened): the
+  // frames of the buffer being filled are dropped, so that no buffer joins
+  // sound from before a gap in the recording to sound after it.
+  void DropPartial() { Offset_ = 0; }
+
   // User-interface thread: the next full buffer in recording order, or -1.
   int TakeFilled();
   // User-interface thread: queues a taken buffer for filling again.

@@ -24,9 +24,9 @@ pa_buffer_attr RecordingAttributes(int32_t BufferBytes, int32_t FrameBytes) {
 pa_buffer_attr PlaybackAttributes(int32_t BufferBytes, int32_t FrameBytes) {
   pa_buffer_attr attr;
   attr.maxlength = ServerDefault;
-  attr.tlength = WholeFrames(3 * static_cast<int64_t>(BufferBytes) / 2, FrameBytes);
+  attr.tlength = WholeFrames(2 * static_cast<int64_t>(BufferBytes), FrameBytes);
   attr.prebuf = ServerDefault;  // playback starts once tlength is queued
-  attr.minreq = WholeFrames(3 * static_cast<int64_t>(BufferBytes) / 4, FrameBytes);
+  attr.minreq = WholeFrames(BufferBytes / 2, FrameBytes);
   attr.fragsize = ServerDefault;
   return attr;
 }

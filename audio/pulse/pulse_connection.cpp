@@ -15,12 +15,14 @@ bool Settled(pa_context_state_t State) {
 
 PulseConnection::PulseConnection() {
   Loop_ = pa_threaded_mainloop_new();
+  // Named before it starts: the thread takes the name itself (naming it
+  // later would rename the calling thread).
+  if (Loop_)
+    pa_threaded_mainloop_set_name(Loop_, "tz4-sound");
   if (Loop_ && pa_threaded_mainloop_start(Loop_) < 0) {
     pa_threaded_mainloop_free(Loop_);
     Loop_ = nullptr;
   }
-  if (Loop_)
-    pa_threaded_mainloop_set_name(Loop_, "tz4-pulse");
   Signal_ = std::make_unique<BufferSignal>([this] { OnEvent(); });
   RetryTimer_.setInterval(RetryInterval);
   QObject::connect(&RetryTimer_, &QTimer::timeout, [this] { Retry(); });

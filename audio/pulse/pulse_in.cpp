@@ -122,6 +122,9 @@ void PulseIn::HandleLoss() {
 }
 
 bool PulseIn::Reopen() {
+  // No stream writes into the ring now; a buffer begun before the loss
+  // starts again with the first sound after it.
+  Ring_->DropPartial();
   std::string error;
   if (!OpenStream(error))
     return false;

@@ -100,7 +100,7 @@ bool PulseOut::Start() {
   }
   Ring_ = std::move(ring);
   KeptOut_ = keptOut;
-  Written_ = 0;  // no stream runs: no lock needed
+  Written_ = 0;  // the stream does not feed yet: no callback reads these
   CopiedEnds_.clear();
   Released_.store(0);
   Taken_ = 0;

@@ -63,4 +63,16 @@ TEST(CaptureRing, MissingHostDataIsRecordedAsSilence) {
   EXPECT_EQ(std::accumulate(ring.Data(0), ring.Data(0) + 8, 0), 0);
 }
 
+TEST(CaptureRing, AfterAGapTheBufferBeingFilledStartsAgain) {
+  CaptureRing ring(2, 100, 2);
+  EXPECT_EQ(ring.Write(Frames(1000, 60).data(), 60), 0);
+  ring.DropPartial();
+  EXPECT_EQ(ring.Write(Frames(0, 100).data(), 100), 1);
+  const int index = ring.TakeFilled();
+  ASSERT_GE(index, 0);
+  const std::vector<int16_t> expected = Frames(0, 100);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), ring.Data(index)));
+  EXPECT_EQ(ring.DroppedFrames(), 0);
+}
+
 }  // namespace

@@ -89,7 +89,18 @@ std::vector<std::string> StreamBlocks(const char *What) {
   return blocks;
 }
 
+// PipeWire's pulse service writes its own restore key (by role), and its
+// session manager keys its memory on the role: the program's key holds on
+// PulseAudio only.
+bool ServerIsPipeWire() {
+  QProcess pactl;
+  pactl.start("pactl", {"info"});
+  pactl.waitForFinished(5000);
+  return pactl.readAllStandardOutput().contains("PipeWire");
+}
+
 TEST_F(PulseStreams, ClientAndStreamsCarryTheirNamesForTheDesktop) {
+  const bool keyHolds = !ServerIsPipeWire();
   auto connection = std::make_shared<PulseConnection>();
   PulseIn in(connection);
   PulseOut out(connection);
@@ -118,9 +129,10 @@ TEST_F(PulseStreams, ClientAndStreamsCarryTheirNamesForTheDesktop) {
       EXPECT_NE(block.find("application.icon_name = \"tz4panel\""), std::string::npos) << block;
       EXPECT_NE(block.find("application.id = \"tz4panel\""), std::string::npos) << block;
       EXPECT_NE(block.find("media.role = \"production\""), std::string::npos) << block;
-      EXPECT_NE(block.find(std::string("module-stream-restore.id = \"") + c.RestoreKey + "\""),
-                std::string::npos)
-          << block;
+      if (keyHolds)
+        EXPECT_NE(block.find(std::string("module-stream-restore.id = \"") + c.RestoreKey + "\""),
+                  std::string::npos)
+            << block;
     }
     EXPECT_EQ(ours, 1);
   }
