@@ -14,7 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/application.h"
@@ -40,6 +48,73 @@ int64_t ChannelPass(const std::vector<int32_t> &Interleaved, int Offset, int Div
     sum += int64_t(y) * y;
   }
   return sum;
+}
+
+struct ThreadUse {
+  std::string Name;
+  long long Wakeups = 0;  // voluntary context switches
+  long long Ticks = 0;    // user plus system clock ticks
+};
+
+std::string FileText(const std::string &Path) {
+  std::ifstream file(Path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Every thread of this process by its id.
+std::map<int, ThreadUse> ThreadUses() {
+  std::map<int, ThreadUse> uses;
+  DIR *tasks = opendir("/proc/self/task");
+  if (!tasks)
+    return uses;
+  while (dirent *entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.')
+      continue;
+    const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+    ThreadUse use;
+    use.Name = FileText(dir + "/comm");
+    if (!use.Name.empty() && use.Name.back() == '\n')
+      use.Name.pop_back();
+    const std::string status = FileText(dir + "/status");
+    const size_t at = status.find("\nvoluntary_ctxt_switches:");
+    if (at != std::string::npos)
+      use.Wakeups = std::atoll(status.c_str() + at + 26);
+    const std::string stat = FileText(dir + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string skip;
+    for (int field = 3; field < 14; ++field)
+      fields >> skip;
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    use.Ticks = user + system;
+    uses[std::atoi(entry->d_name)] = use;
+  }
+  closedir(tasks);
+  return uses;
+}
+
+void PrintThreadUse(const std::map<int, ThreadUse> &Before, const std::map<int, ThreadUse> &After,
+                    double Seconds) {
+  const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+  std::printf("%-16s %8s %8s\n", "thread", "wake/s", "% core");
+  for (const auto &[id, after] : After) {
+    const auto before = Before.find(id);
+    if (before == Before.end())
+      continue;
+    std::printf("%-16s %8.1f %8.2f\n", after.Name.c_str(),
+                (after.Wakeups - before->second.Wakeups) / Seconds,
+                100.0 * (after.Ticks - before->second.Ticks) / ticksPerSecond / Seconds);
+  }
+}
+
+// What the server reports about the recording stream's latency.
+void PrintRecordingLatency() {
+  QProcess pactl;
+  pactl.start("pactl", {"list", "source-outputs"});
+  pactl.waitForFinished();
+  for (const QString &line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n'))
+    if (line.contains("Latency"))
+      std::printf("%s\n", qPrintable(line.trimmed()));
 }
 
 // A line-input signal for the soak: the server's own sine generator playing
@@ -81,7 +156,10 @@ void AudioSoak(benchmark::State &State) {
     int64_t inputBuffers = 0, idlePasses = 0;
     double slowestPassMs = 0;
 
-    AlsaPcmIn in;
+    auto input = std::make_unique<AlsaPcmIn>();
+    auto output = std::make_unique<AlsaPcmOut>();
+    AlsaPcmIn &in = *input;
+    AlsaPcmOut &out = *output;
     in.OnBufferFilled = [&](void *Buffer, int32_t &Size) {
       const auto *samples = static_cast<const int16_t *>(Buffer);
       for (int k = 0; k < Size / 2; ++k)
@@ -89,7 +167,6 @@ void AudioSoak(benchmark::State &State) {
       ++inputBuffers;
       return true;
     };
-    AlsaPcmOut out;
     out.OnFillBuffer = [&](void *Buffer, int32_t &Size) {
       auto *samples = static_cast<int16_t *>(Buffer);
       const int n = Size / 2;
@@ -118,9 +195,18 @@ void AudioSoak(benchmark::State &State) {
                               .c_str());
       return;
     }
+    // The threads are counted from the first second on: opening the streams
+    // is not what is measured.
+    std::map<int, ThreadUse> threadsBefore;
+    QTimer::singleShot(1000, [&] {
+      threadsBefore = ThreadUses();
+      PrintRecordingLatency();
+    });
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer,
                        QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
+    PrintThreadUse(threadsBefore, ThreadUses(), seconds - 1);
+    PrintRecordingLatency();
     application.SetOnIdle(nullptr);
 
     State.counters["seconds"] = seconds;
@@ -133,6 +219,12 @@ void AudioSoak(benchmark::State &State) {
     State.counters["device_underruns"] = double(out.DeviceUnderruns());
     State.counters["idle_passes"] = double(idlePasses);
     State.counters["slowest_pass_ms"] = slowestPassMs;
+    // Closing both running streams, as the window does when it closes.
+    QElapsedTimer closing;
+    closing.start();
+    input.reset();
+    output.reset();
+    State.counters["close_ms"] = closing.nsecsElapsed() / 1e6;
   }
 }
 BENCHMARK(AudioSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,6 +1,7 @@
 #include "audio/alsa/alsa_pcm_stream.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -137,19 +138,14 @@ int AlsaPcmStream::Wait() {
   return 0;
 }
 
-// Moves up to Frames frames; the count moved, or ALSA's negative error code
-// once overruns and underruns have been recovered.
-int AlsaPcmStream::Transfer(int16_t *Samples, snd_pcm_uframes_t Frames) {
-  const snd_pcm_sframes_t moved = Format_.Direction == SND_PCM_STREAM_PLAYBACK
-                                      ? snd_pcm_writei(Pcm_, Samples, Frames)
-                                      : snd_pcm_readi(Pcm_, Samples, Frames);
-  if (moved >= 0 || moved == -EAGAIN)
-    return moved == -EAGAIN ? 0 : static_cast<int>(moved);
-  if (moved != -EPIPE && moved != -ESTRPIPE && moved != -EINTR)
-    return static_cast<int>(moved);
-  if (moved != -EINTR)
+// Overruns and underruns (and interrupted calls) are recovered: 0. Any
+// other error is returned.
+int AlsaPcmStream::Recover(int Error) {
+  if (Error != -EPIPE && Error != -ESTRPIPE && Error != -EINTR)
+    return Error;
+  if (Error != -EINTR)
     Xruns_.fetch_add(1, std::memory_order_relaxed);
-  if (const int error = snd_pcm_recover(Pcm_, static_cast<int>(moved), 1); error < 0)
+  if (const int error = snd_pcm_recover(Pcm_, Error, 1); error < 0)
     return error;
   // A recovered capture stream waits to be started; a resumed one runs.
   if (Format_.Direction == SND_PCM_STREAM_CAPTURE && snd_pcm_state(Pcm_) == SND_PCM_STATE_PREPARED)
@@ -158,31 +154,59 @@ int AlsaPcmStream::Transfer(int16_t *Samples, snd_pcm_uframes_t Frames) {
   return 0;
 }
 
+// Moves up to Frames frames: the count moved (0 when the device has nothing
+// to give or no room), or ALSA's negative error code.
+int AlsaPcmStream::Transfer(int16_t *Samples, snd_pcm_uframes_t Frames) {
+  const snd_pcm_sframes_t moved = Format_.Direction == SND_PCM_STREAM_PLAYBACK
+                                      ? snd_pcm_writei(Pcm_, Samples, Frames)
+                                      : snd_pcm_readi(Pcm_, Samples, Frames);
+  if (moved >= 0)
+    return static_cast<int>(moved);
+  return moved == -EAGAIN ? 0 : Recover(static_cast<int>(moved));
+}
+
+// Playback: 1 when the device has room for a whole period, else 0, or ALSA's
+// negative error code.
+int AlsaPcmStream::RoomForPeriod() {
+  const snd_pcm_sframes_t room = snd_pcm_avail_update(Pcm_);
+  if (room < 0)
+    return Recover(static_cast<int>(room));
+  return static_cast<snd_pcm_uframes_t>(room) >= Format_.PeriodFrames ? 1 : 0;
+}
+
 void AlsaPcmStream::Run() {
   const bool playback = Format_.Direction == SND_PCM_STREAM_PLAYBACK;
+  // Named for top and /proc, where its wake-ups are measured.
+  pthread_setname_np(pthread_self(), playback ? "tz4-playback" : "tz4-capture");
   const snd_pcm_uframes_t period = Format_.PeriodFrames;
   std::vector<int16_t> samples(period * Format_.Channels);
-  // Playback: frames of the period in hand already written.
-  snd_pcm_uframes_t written = 0;
-  if (playback)
-    Period_(samples.data(), period);
+  // Playback takes a period from its source only once the device has room
+  // for all of it: taken earlier, it would wait here a period long on top of
+  // the device's buffer, and every change of the sound would come that much
+  // later.
+  bool inHand = false;
+  snd_pcm_uframes_t written = 0;  // frames of the period in hand written
   int empty = 0;
   auto emptySince = std::chrono::steady_clock::now();
   int error = 0;
   while (!Stop_.load(std::memory_order_relaxed)) {
-    const snd_pcm_uframes_t offset = playback ? written : 0;
-    const int moved = Transfer(samples.data() + offset * Format_.Channels, period - offset);
+    int moved = 0;
+    if (playback && !inHand && (moved = RoomForPeriod()) > 0) {
+      Period_(samples.data(), period);
+      inHand = true;
+      written = 0;
+    }
+    if (moved >= 0 && (!playback || inHand))
+      moved = Transfer(samples.data() + written * Format_.Channels, period - written);
     if (moved < 0) {
       error = moved;
       break;
     }
     if (moved > 0) {
-      if (!playback) {
+      if (!playback)
         Period_(samples.data(), static_cast<size_t>(moved));
-      } else if ((written += moved) == period) {
-        written = 0;
-        Period_(samples.data(), period);
-      }
+      else if ((written += moved) == period)
+        inHand = false;
       continue;
     }
     const int waited = Wait();

@@ -51,7 +51,9 @@ public:
 private:
   AlsaPcmStream(snd_pcm_t *Pcm, const AlsaPcmFormat &Format, int StopFd);
   void Run();
+  int Recover(int Error);
   int Transfer(int16_t *Samples, snd_pcm_uframes_t Frames);
+  int RoomForPeriod();
   int Wait();
 
   snd_pcm_t *Pcm_;

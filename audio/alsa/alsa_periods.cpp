@@ -12,10 +12,14 @@ constexpr unsigned CapturePeriodMaxMs = 50;
 // hundred milliseconds before frames are lost.
 constexpr unsigned CapturePeriodsPerBuffer = 8;
 
-// Playback: the thread wakes once per program buffer at most; the device
-// holds two periods, one playing while the next is written.
-constexpr unsigned PlaybackPeriodMaxMs = 200;
-constexpr unsigned PlaybackPeriodsPerBuffer = 2;
+// Playback: the program's own buffers already hold most of a second of tone,
+// and whatever the device holds on top delays every change of the amplitude
+// or the frequency further, so the device holds little on top: three periods
+// of up to 50 ms (0.14 s; through a sound server's plugin about that much
+// waits in the server), so that a thread delayed by a period on a busy
+// machine still finds sound queued.
+constexpr unsigned PlaybackPeriodMaxMs = 50;
+constexpr unsigned PlaybackPeriodsPerBuffer = 3;
 
 }  // namespace
 

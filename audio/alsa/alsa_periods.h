@@ -7,7 +7,8 @@
 //   handed on as soon as its last frame has arrived, and the period is short
 //   enough that a full buffer waits no longer than a reading may lag;
 // - playback: the program already queues several buffers ahead, so the
-//   device's own buffer only has to bridge the thread's wake-ups.
+//   device's own buffer only has to bridge the thread's wake-ups; it is
+//   kept short because it delays every change of the tone.
 
 #include <cstddef>
 

@@ -3,6 +3,7 @@
 // spinning or flooding stderr, closes at once when asked, and picks the
 // stream up again by itself when the server returns.
 #include <QElapsedTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -33,6 +34,13 @@ double ProcessorSeconds() {
 
 void SignalServerControl(int Signal) {
   ASSERT_EQ(kill(std::atoi(std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL")), Signal), 0);
+}
+
+bool ServerAnswers() {
+  QProcess pactl;
+  pactl.start("pactl", {"info"});
+  return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit &&
+         pactl.exitCode() == 0;
 }
 
 size_t Lines(const std::string &Text) { return std::count(Text.begin(), Text.end(), '\n'); }
@@ -76,7 +84,7 @@ protected:
     // The next test finds the server up whatever happened here.
     if (ServerDown) {
       SignalServerControl(SIGUSR1);
-      RunEventsUntil([] { return Pactl({"info"}); }, 15);
+      RunEventsUntil(ServerAnswers, 15);
     }
   }
   void StopServer() {
@@ -124,7 +132,6 @@ TEST_F(StreamLossDevice, LostStreamsWaitQuietlyAndComeBackWhereTheyStopped) {
   EXPECT_EQ(w.OutLost, 1);
   const qint64 closeMs = w.Close();
   const std::string text = stderrText.Text();
-  std::printf("DBG processor %.3f close %lld\n%s", processorWaiting, (long long)closeMs, text.c_str());
   EXPECT_LT(closeMs, 1000);
   EXPECT_LE(Lines(text), 4u) << text;
   EXPECT_NE(text.find("tz4panel: capture device lost ("), std::string::npos) << text;
@@ -145,7 +152,7 @@ TEST_F(StreamLossDevice, ComponentsWaitingForTheServerCloseAtOnce) {
 
 TEST_F(StreamLossDevice, FirstStartWithoutServerFailsPlainly) {
   StopServer();
-  RunEventsUntil([] { return !Pactl({"info"}); }, 10);
+  RunEventsUntil([] { return !ServerAnswers(); }, 10);
   Watched w;
   EXPECT_FALSE(w.In->Start());
   EXPECT_FALSE(w.In->Active());

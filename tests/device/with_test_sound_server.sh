@@ -131,12 +131,13 @@ trap 'halt_server; start_server' USR1
 export TZ4_TEST_SOUND_SERVER_CONTROL=$$
 
 # The command runs in the background so that the signals above are handled
-# while it runs; wait returns early for each of them.
+# while it runs; wait returns early for each of them. The command may end
+# while a handler runs: the last wait then gives its own exit status, not the
+# signal's.
 "$@" &
 command_pid=$!
-while :; do
+while kill -0 "$command_pid" 2>/dev/null; do
   wait "$command_pid"
-  status=$?
-  kill -0 "$command_pid" 2>/dev/null || break
 done
-exit $status
+wait "$command_pid"
+exit $?
