@@ -7,6 +7,7 @@
 #include "app/form_accessibility.h"
 #include "app/instrument_panel.h"
 #include "app/mixer_setup.h"
+#include "measure/level_switching.h"
 
 TForm1::TForm1(AudioDevices Devices, TApplication &Application)
     : Application_(Application), State_(std::make_unique<ProcessState>()),
@@ -77,6 +78,10 @@ void TForm1::BindEvents() {
   AudioOut1->OnFillBuffer = [this](void *Buffer, int32_t &Size) {
     return AudioOut1FillBuffer(Buffer, Size);
   };
+  AudioIn1->OnLost = [this] { AudioIn1Lost(this); };
+  AudioOut1->OnLost = [this] { AudioOut1Lost(this); };
+  AudioIn1->OnRestored = [this] { AudioIn1Restored(this); };
+  AudioOut1->OnRestored = [this] { AudioOut1Restored(this); };
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -132,6 +137,9 @@ void TForm1::FormCreate(QObject *) {
   } catch (const std::exception &error) {
     mixerError = QString::fromUtf8(error.what());
   }
+  // Without it (no sound server yet, say) the routing is applied as soon as
+  // a stream reports that its device is there.
+  Routing_ = RoutingRenewal(mixerError.isEmpty());
 
   Timer1->SetEnabled(false);
   s.SourceMeterStopped = 0;
@@ -147,11 +155,18 @@ void TForm1::FormCreate(QObject *) {
     Application_.ShowException(mixerError);
 }
 
+// The routing of start-up, also applied again when a sound device comes back.
+// Opening the mixer replaces its whole tree, so the recording line's volume is
+// found anew each time.
 void TForm1::SetUpMixer() {
   RecordingLineVolume = nullptr;
   AudioMixer1->Open();
   MixerLines lines = FindMixerLines(AudioMixer1->Destinations);
   RecordingLineVolume = RouteLineInput(*AudioMixer1, lines);
+  // Routing sets the line to full level; the level switching may have lowered
+  // it meanwhile (never at start-up, where GainReduced is still 0).
+  if (State().GainReduced == LoweredInputLevel.GainReduced && RecordingLineVolume != nullptr)
+    AudioMixer1->SetLeft(*RecordingLineVolume, LoweredInputLevel.LineLeftValue);
 }
 
 void TForm1::MyIdleEvent(QObject *, bool &Done) {

@@ -9,6 +9,7 @@
 
 #include "app/controls.h"
 #include "app/process_state.h"
+#include "app/routing_renewal.h"
 #include "audio/audio_devices.h"
 
 class InstrumentPanel;
@@ -105,12 +106,18 @@ public:
   void digitlnvoltmetrstejnosmrnhozdroje2Click(QObject *Sender);
   void digitlnvoltmetrstdavhozdroje50Hz1Click(QObject *Sender);
   void zobrazitvoltmetrstejnosmrnhozdroje4Click(QObject *Sender);
+  // A stream lost under the program and its return (form_stream_return.cpp).
+  void AudioIn1Lost(QObject *Sender);
+  void AudioOut1Lost(QObject *Sender);
+  void AudioIn1Restored(QObject *Sender);
+  void AudioOut1Restored(QObject *Sender);
 
   // Tone frequency in hertz, never below 20.
   int32_t ToneFrequency = 0;
 
   // The mixer's volume control of the recording line source, found by the
-  // mixer set-up at start-up; null when the mixer has none.
+  // mixer set-up at start-up and again after a sound device came back; null
+  // when the mixer has none.
   TAudioControl *RecordingLineVolume = nullptr;
 
   // What screen readers are offered of the window (form_accessibility); the
@@ -126,6 +133,7 @@ private:
   void CreateMenu();
   void BindEvents();
   void SetUpMixer();
+  void RenewMixerRouting();
 
   // Measurement (form_measurement.cpp).
   void MeasureVoltage();
@@ -167,4 +175,5 @@ private:
   TApplication &Application_;
   std::unique_ptr<ProcessState> State_;
   AudioDevices Devices_;
+  RoutingRenewal Routing_;
 };

@@ -16,3 +16,5 @@ void StoreInputBuffer(const void *Buffer, int32_t Size, std::array<int32_t, 4410
     Samples[k] = static_cast<int16_t>(raw);
   }
 }
+
+void ClearInputSamples(std::array<int32_t, 44100> &Samples) { Samples.fill(0); }

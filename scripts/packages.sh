@@ -5,7 +5,7 @@ tz4_install_missing() {
   local missing=()
   local pkg
   for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    tz4_installed "$pkg" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=""
@@ -15,20 +15,34 @@ tz4_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-TZ4_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev portaudio19-dev libasound2-dev)
+TZ4_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libpulse-dev libasound2-dev)
 TZ4_RUN_PACKAGES=(fonts-dejavu-core fonts-liberation libasound2-plugins)
 TZ4_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth pulseaudio-utils)
 # A private desktop accessibility bus and an assistive tool that reads it.
 TZ4_TEST_PACKAGES+=(dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi)
 TZ4_DIST_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
 
-# The tests start a private sound server. A machine whose PulseAudio service
-# is PipeWire's keeps it: installing pulseaudio there would replace it.
-tz4_sound_server_package() {
-  if dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q 'install ok installed'; then
-    return 0
+tz4_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# The tests on real devices run on private sound servers of their own: a
+# PulseAudio server and a PipeWire stack. Only those that install without
+# replacing the machine's own sound service are installed; the tests of a
+# missing one are skipped.
+#   neither installed (CI, a headless machine): both;
+#   PipeWire's pulse service (a PipeWire desktop): the PipeWire stack only;
+#   PulseAudio without it: PulseAudio only (PipeWire's pulse service would
+#   take the session's pulse socket over at the next login).
+tz4_sound_server_packages() {
+  local pipewire=(pipewire pipewire-pulse wireplumber dbus-daemon)
+  if tz4_installed pipewire-pulse; then
+    echo "${pipewire[@]}"
+  elif tz4_installed pulseaudio; then
+    echo pulseaudio
+  else
+    echo pulseaudio "${pipewire[@]}"
   fi
-  echo pulseaudio
 }
 
 tz4_build() {

@@ -11,8 +11,9 @@
 #   tz4_line  44100 frames/s stereo s16le; its monitor is the default source,
 #             standing for the line input: play into it (pacat --device=tz4_line)
 #             and the program records it.
-# The command runs with XDG_RUNTIME_DIR, HOME and PULSE_SERVER pointing at the
-# private server, and TZ4_TEST_SOUND_SERVER=1. The server is stopped by its
+# The command runs with XDG_RUNTIME_DIR, HOME, PULSE_SERVER and
+# PULSE_CLIENTCONFIG (no autospawn) pointing at the private server, and
+# TZ4_TEST_SOUND_SERVER=1. The server is stopped by its
 # process id when the command ends; the command's exit status is returned.
 # A test can take the server away and bring it back while it runs: signal
 # USR2 to the process TZ4_TEST_SOUND_SERVER_CONTROL stops the server, USR1
@@ -30,10 +31,11 @@ for tool in pactl parec; do
   fi
 done
 # Where PipeWire provides the desktop's PulseAudio service the pulseaudio
-# daemon is not installed (it would replace that service): the tests on real
-# devices are then skipped (exit status 77, which ctest reports as skipped).
+# daemon is not installed (it would replace that service): the tests on this
+# server are then skipped (exit status 77, which ctest reports as skipped),
+# and with_test_pipewire_server.sh runs them on a private PipeWire stack.
 if ! command -v pulseaudio >/dev/null; then
-  echo "$0: no pulseaudio daemon for a private test server; skipping" >&2
+  echo "$0: pulseaudio not installed; skipping" >&2
   exit 77
 fi
 
@@ -41,8 +43,13 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/tz4-sound.XXXXXX")
 mkdir -m 700 "$root/runtime" "$root/home"
 export XDG_RUNTIME_DIR="$root/runtime" HOME="$root/home"
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-unset PULSE_SINK PULSE_SOURCE PULSE_COOKIE PULSE_CLIENTCONFIG
+unset PULSE_SINK PULSE_SOURCE PULSE_COOKIE
 export TZ4_TEST_SOUND_SERVER=1
+
+# No client may start a server of its own, whatever it finds missing: while a
+# test has the server stopped, it must stay stopped.
+printf 'autospawn = no\n' >"$root/client.conf"
+export PULSE_CLIENTCONFIG="$root/client.conf"
 
 server_pid=
 keeper_pids=()

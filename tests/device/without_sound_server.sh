@@ -9,5 +9,8 @@ mkdir -m 700 "$root/runtime" "$root/home"
 export XDG_RUNTIME_DIR="$root/runtime" HOME="$root/home"
 export PULSE_SERVER="unix:$root/runtime/none" PIPEWIRE_RUNTIME_DIR="$root/runtime"
 export JACK_NO_START_SERVER=1 TZ4_NO_SOUND_SERVER=1
+# Nor may a client start one of its own.
+printf 'autospawn = no\n' >"$root/client.conf"
+export PULSE_CLIENTCONFIG="$root/client.conf"
 unset TZ4_TEST_SOUND_SERVER PULSE_SINK PULSE_SOURCE
 "$@"

@@ -6,11 +6,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "audio/audio_devices.h"
 
-RunningProgram::RunningProgram() {
+RunningProgram::RunningProgram() : RunningProgram(MakeSystemAudioDevices()) {}
+
+RunningProgram::RunningProgram(AudioDevices Devices) {
   Application_.ErrorBox = [this](const QString &Message) { Errors_.push_back(Message); };
-  Form_ = std::make_unique<TForm1>(MakeSystemAudioDevices(), Application_);
+  Form_ = std::make_unique<TForm1>(std::move(Devices), Application_);
   Form_->show();
   Exposed_ = QTest::qWaitForWindowExposed(Form_.get());
 }

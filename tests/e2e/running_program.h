@@ -10,10 +10,13 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "audio/audio_devices.h"
 
 class RunningProgram {
 public:
   RunningProgram();
+  // On the given components instead of the ones the program picks itself.
+  explicit RunningProgram(AudioDevices Devices);
   ~RunningProgram();
 
   TForm1 &Window() { return *Form_; }

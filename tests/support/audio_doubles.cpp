@@ -16,7 +16,7 @@ bool FakeAudioIn::Start() {
 bool FakeAudioIn::Deliver(const std::vector<int16_t> &Samples) {
   // Only a running input delivers; buffers the handler keeps out are gone,
   // and with none left the input closes.
-  if (!Active_)
+  if (!Active_ || Lost_)
     return false;
   std::vector<int16_t> buffer(BufferSize / 2, 0);
   std::copy_n(Samples.begin(), std::min(Samples.size(), buffer.size()), buffer.begin());
@@ -25,6 +25,22 @@ bool FakeAudioIn::Deliver(const std::vector<int16_t> &Samples) {
   if (!again && ++KeptOut_ == NumBuffers)
     Active_ = false;
   return again;
+}
+
+void FakeAudioIn::Lose() {
+  if (!Active_ || Lost_)
+    return;
+  Lost_ = true;
+  if (OnLost)
+    OnLost();
+}
+
+void FakeAudioIn::Restore() {
+  if (!Active_)
+    return;
+  Lost_ = false;
+  if (OnRestored)
+    OnRestored();
 }
 
 bool FakeAudioOut::Start() {
@@ -67,10 +83,26 @@ bool FakeAudioOut::Fill(std::vector<int16_t> &Buffer) {
 }
 
 void FakeAudioOut::PlayOne() {
-  if (!Active_)
+  if (!Active_ || Lost_)
     return;
   std::vector<int16_t> buffer;
   Fill(buffer);
+}
+
+void FakeAudioOut::Lose() {
+  if (!Active_ || Lost_)
+    return;
+  Lost_ = true;
+  if (OnLost)
+    OnLost();
+}
+
+void FakeAudioOut::Restore() {
+  if (!Active_)
+    return;
+  Lost_ = false;
+  if (OnRestored)
+    OnRestored();
 }
 
 namespace {
@@ -130,7 +162,9 @@ std::vector<TDestination> FakeMixer::TypicalCard() {
 void FakeMixer::Open() {
   if (!OpenError.empty())
     throw std::runtime_error(OpenError);
-  Destinations = Layout;
+  // A fresh tree in fresh memory, as a real reopening builds: a pointer kept
+  // into the old one dangles (and the sanitized run says so).
+  Destinations = std::vector<TDestination>(Layout);
   int32_t handle = 0;
   const auto number = [&](std::vector<TAudioControl> &Controls) {
     for (TAudioControl &control : Controls)

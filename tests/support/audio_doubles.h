@@ -18,12 +18,20 @@ public:
   // OnBufferFilled, as the device would; returns the handler's result.
   bool Deliver(const std::vector<int16_t> &Samples);
 
+  // The device goes away under the running stream (OnLost; the input stays
+  // open but delivers nothing), and comes back (OnRestored). Restore also
+  // reports a device that appears under a stream that started without one.
+  void Lose();
+  void Restore();
+  bool Lost() const { return Lost_; }
+
   bool FailStart = false;
   int StartCalls = 0;
   std::string Error;
 
 private:
   bool Active_ = false;
+  bool Lost_ = false;
   int KeptOut_ = 0;
 };
 
@@ -38,6 +46,12 @@ public:
   // OnFillBuffer and recorded.
   void PlayOne();
 
+  // As for the input: a lost output stays open and plays nothing; restored,
+  // it goes on with the next buffer (FilledBuffers is not reset).
+  void Lose();
+  void Restore();
+  bool Lost() const { return Lost_; }
+
   // Starts that fail before succeeding (a count).
   int FailStarts = 0;
   int StartCalls = 0;
@@ -47,6 +61,7 @@ public:
 private:
   bool Fill(std::vector<int16_t> &Buffer);
   bool Active_ = false;
+  bool Lost_ = false;
   int64_t Filled_ = 0;
 };
 

@@ -1,0 +1,195 @@
+#!/bin/bash
+# Runs a command against a private PipeWire stack of its own (pipewire,
+# wireplumber on a private session bus, pipewire-pulse), so that tests never
+# play into, record from or change the mixer of a server already running on
+# the machine. The counterpart of with_test_sound_server.sh, with the same
+# interface:
+#
+#   with_test_pipewire_server.sh COMMAND [ARGS...]
+#
+# The server has two null sinks:
+#   tz4_out   22050 frames/s mono s16le, the default sink: the program's tone
+#             lands here, and tz4_out.monitor records it.
+#   tz4_line  44100 frames/s stereo s16le; its monitor is the default source,
+#             standing for the line input: play into it (pacat --device=tz4_line)
+#             and the program records it.
+# PipeWire's graph runs at 48000 frames/s unless told otherwise; the private
+# configuration allows the sinks' own rates, so that nothing is resampled and
+# the samples arrive exactly as sent.
+# The command runs with XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_STATE_HOME, HOME,
+# DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER pointing at the private stack, and
+# TZ4_TEST_SOUND_SERVER=1. The stack is stopped by process id when the command
+# ends; the command's exit status is returned. A test can take the server away
+# and bring it back while it runs: signal USR2 to the process
+# TZ4_TEST_SOUND_SERVER_CONTROL stops pipewire, wireplumber and pipewire-pulse,
+# USR1 starts them afresh with the same sinks.
+# Exit status 77 (skipped, for ctest) when the PipeWire packages are missing.
+set -u
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 COMMAND [ARGS...]" >&2
+  exit 2
+fi
+for tool in pactl parec; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$0: $tool not found (package pulseaudio-utils)" >&2
+    exit 1
+  fi
+done
+for tool in pipewire wireplumber pipewire-pulse dbus-daemon; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$0: $tool not installed (packages pipewire pipewire-pulse wireplumber dbus-daemon); skipping" >&2
+    exit 77
+  fi
+done
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/tz4-pipewire.XXXXXX")
+mkdir -m 700 "$root/runtime" "$root/home" "$root/config" "$root/state"
+export XDG_RUNTIME_DIR="$root/runtime" HOME="$root/home"
+export XDG_CONFIG_HOME="$root/config" XDG_STATE_HOME="$root/state"
+export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+unset PIPEWIRE_RUNTIME_DIR PIPEWIRE_REMOTE PULSE_SINK PULSE_SOURCE PULSE_COOKIE
+export TZ4_TEST_SOUND_SERVER=1
+
+# No client may start a server of its own, whatever it finds missing.
+printf 'autospawn = no\n' >"$root/client.conf"
+export PULSE_CLIENTCONFIG="$root/client.conf"
+
+mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
+# The graph at the null sinks' own rates.
+cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/tz4-rates.conf" <<'EOF'
+context.properties = {
+  default.clock.allowed-rates = [ 22050 44100 48000 ]
+}
+EOF
+
+bus_pid=
+server_pids=()
+keeper_pids=()
+
+# Stops processes by id: politely first, then for good.
+stop_pids() {
+  local pid
+  for pid in "$@"; do
+    kill "$pid" 2>/dev/null
+  done
+  for pid in "$@"; do
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+}
+halt_server() {
+  stop_pids "${keeper_pids[@]}"
+  keeper_pids=()
+  # The pulse front first, the graph last, as a desktop session stops them.
+  local reversed=()
+  local i
+  for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
+    reversed+=("${server_pids[i]}")
+  done
+  stop_pids "${reversed[@]}"
+  server_pids=()
+}
+stop_all() {
+  halt_server
+  [ -n "$bus_pid" ] && stop_pids "$bus_pid"
+  rm -rf "$root"
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+# WirePlumber exits at once without a session bus; this one lives as long as
+# the script, across restarts of the sound server, as a desktop's does.
+wait_for() {  # wait_for TRIES CHECK...: polls every 0.1 s
+  local tries=$1
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start_bus() {
+  # A child of this script (not forked away), so that it is reaped here and
+  # its end is seen at once.
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+    --print-address=3 3>"$root/bus.address" </dev/null >/dev/null 2>"$root/dbus.log" &
+  bus_pid=$!
+  if ! wait_for 100 test -s "$root/bus.address"; then
+    echo "$0: the private session bus did not start; its log:" >&2
+    cat "$root/dbus.log" >&2
+    return 1
+  fi
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$root/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+start_server() {
+  pipewire >"$root/pipewire.log" 2>&1 </dev/null &
+  server_pids+=($!)
+  if ! wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0"; then
+    echo "$0: pipewire did not start; its log:" >&2
+    cat "$root/pipewire.log" >&2
+    return 1
+  fi
+  wireplumber >"$root/wireplumber.log" 2>&1 </dev/null &
+  server_pids+=($!)
+  pipewire-pulse >"$root/pipewire-pulse.log" 2>&1 </dev/null &
+  server_pids+=($!)
+  if ! wait_for 100 pactl info >/dev/null 2>&1; then
+    echo "$0: pipewire-pulse did not answer; the logs:" >&2
+    cat "$root"/*.log >&2
+    return 1
+  fi
+
+  pactl load-module module-null-sink sink_name=tz4_out rate=22050 channels=1 format=s16le \
+    >/dev/null &&
+    pactl load-module module-null-sink sink_name=tz4_line rate=44100 channels=2 format=s16le \
+      >/dev/null || return 1
+  # WirePlumber sees the new sinks a moment later; only then do they take the
+  # default.
+  local sink
+  for sink in tz4_out tz4_line; do
+    wait_for 50 sh -c "pactl list short sinks | grep -q '	$sink	'" || return 1
+  done
+  pactl set-default-sink tz4_out
+  pactl set-default-source tz4_line.monitor
+
+  # As on the PulseAudio server: a recorder on each monitor keeps the sinks'
+  # clocks running, so a stream that connects gets its first sound at once.
+  # Each sink drives its own graph, which runs at the rate its first stream
+  # asks for: these recorders ask for the sink's own.
+  parec --device=tz4_out.monitor --rate=22050 --channels=1 --format=s16le \
+    --raw >/dev/null 2>&1 </dev/null &
+  keeper_pids+=($!)
+  parec --device=tz4_line.monitor --rate=44100 --channels=2 --format=s16le \
+    --raw >/dev/null 2>&1 </dev/null &
+  keeper_pids+=($!)
+  wait_for 50 sh -c '[ "$(pactl list short source-outputs | wc -l)" -ge 2 ]'
+  # The defaults are the last thing a start sets: a test that sees them knows
+  # the server is ready.
+  wait_for 50 sh -c '[ "$(pactl get-default-source)" = tz4_line.monitor ]'
+}
+
+start_bus || exit 1
+start_server || exit 1
+trap 'halt_server' USR2
+trap 'halt_server; start_server' USR1
+export TZ4_TEST_SOUND_SERVER_CONTROL=$$
+
+# The command runs in the background so that the signals above are handled
+# while it runs; wait returns early for each of them. The command may end
+# while a handler runs: the last wait then gives its own exit status, not the
+# signal's.
+"$@" &
+command_pid=$!
+while kill -0 "$command_pid" 2>/dev/null; do
+  wait "$command_pid"
+done
+wait "$command_pid"
+exit $?

@@ -1,0 +1,72 @@
+#include "tests/e2e/test_server_control.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+bool SignalServerControl(int Signal) {
+  const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
+  return control && ::kill(static_cast<pid_t>(std::atol(control)), Signal) == 0;
+}
+
+// pactl's output, or nothing when it failed.
+QString PactlOutput(const QStringList &Arguments) {
+  QProcess pactl;
+  pactl.start("pactl", Arguments);
+  if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit ||
+      pactl.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+}
+
+// Polls Done every 100 ms for up to Seconds, blocking (no events run).
+template <typename Check>
+bool WaitBlocking(Check Done, double Seconds) {
+  for (int i = 0; i < Seconds * 10; ++i) {
+    if (Done())
+      return true;
+    QThread::msleep(100);
+  }
+  return Done();
+}
+
+// "Volume: front-left: 65536 / 100% / 0.00 dB,   front-right: ..." -> raw values.
+std::vector<int> RawVolumes(const QString &Text) {
+  std::vector<int> values;
+  static const QRegularExpression raw(R"(:\s*(\d+)\s*/)");
+  for (auto it = raw.globalMatch(Text.section('\n', 0, 0)); it.hasNext();)
+    values.push_back(it.next().captured(1).toInt());
+  return values;
+}
+
+}  // namespace
+
+bool StopTestServer() {
+  return SignalServerControl(SIGUSR2) && WaitBlocking([] { return !TestServerAnswers(); }, 40);
+}
+
+bool StartTestServer() {
+  // The script makes the sinks the defaults near the end of a start, then
+  // restarts their clocks; a moment more covers that last step.
+  return SignalServerControl(SIGUSR1) &&
+         WaitBlocking([] { return PactlOutput({"get-default-source"}) == "tz4_line.monitor"; },
+                      30) &&
+         (QThread::msleep(1000), true);
+}
+
+ServerVolumes ReadServerVolumes() {
+  return {RawVolumes(PactlOutput({"get-sink-volume", "tz4_out"})),
+          RawVolumes(PactlOutput({"get-source-volume", "tz4_line.monitor"}))};
+}
+
+bool SetServerVolumes(int Percent) {
+  const QString volume = QString::number(Percent) + "%";
+  return QProcess::execute("pactl", {"set-sink-volume", "tz4_out", volume}) == 0 &&
+         QProcess::execute("pactl", {"set-source-volume", "tz4_line.monitor", volume}) == 0;
+}
+
+bool TestServerAnswers() { return !PactlOutput({"info"}).isEmpty(); }
