@@ -13,5 +13,7 @@ struct AudioDevices {
 };
 
 // The real components: the sound server's streams and mixer when a server
-// answers at start, else ALSA's default devices. Defined by the audio layer.
+// answers at start, else ALSA's default devices when a card is there, else the
+// sound server's components waiting for a server to start. Defined by the
+// audio layer.
 AudioDevices MakeSystemAudioDevices();

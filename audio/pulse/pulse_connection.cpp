@@ -190,6 +190,13 @@ void PulseConnection::ReportLoss(const std::string &StreamName) {
   }
 }
 
+void PulseConnection::ReportWaitingForServer() {
+  if (LossReported_)
+    return;
+  LossReported_ = true;
+  std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
+}
+
 void PulseConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {
   CancelAwait(Key);
   Waiting_.push_back({Key, std::move(Reopen)});

@@ -7,7 +7,9 @@
 // When the server goes away the streams are told by their own stream state;
 // they then ask the connection to reopen them. The connection retries a fresh
 // connection every two seconds (never blocking the user-interface thread) and,
-// once the server answers, calls each waiting reopen in turn.
+// once the server answers, calls each waiting reopen in turn. A connection
+// told to wait for a server that has not started yet lets the streams start
+// the same way: open, waiting for the server's first answer.
 
 #include <pulse/pulseaudio.h>
 
@@ -66,6 +68,14 @@ public:
   // this stream (StreamName) was taken away while the server stays.
   void ReportLoss(const std::string &StreamName);
 
+  // For a program started before its sound server: a stream started while no
+  // server answers opens waiting for it instead of being refused.
+  void WaitForServer() { WaitsForServer_ = true; }
+  bool WaitsForServer() const { return WaitsForServer_; }
+  // Tells the user once that the streams wait for a server to start; the
+  // attempts that follow stay silent.
+  void ReportWaitingForServer();
+
   // How often a lost connection is tried again.
   static constexpr std::chrono::milliseconds RetryInterval{2000};
 
@@ -84,6 +94,7 @@ private:
   std::chrono::steady_clock::time_point ConnectStarted_;
   std::string Error_;
   bool LossReported_ = false;  // one line per lost connection
+  bool WaitsForServer_ = false;
   std::unique_ptr<BufferSignal> Signal_;
   QTimer RetryTimer_;
   struct Waiting {

@@ -22,7 +22,8 @@ bool PulseIn::Start() {
   const int frames = BufferSize / (2 * channels);
   if (Quantization != 16 || frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
     return Fail("Error starting wave record: unsupported format or buffer settings");
-  if (!Connection_->Connect())
+  const bool serverAnswers = Connection_->Connect();
+  if (!serverAnswers && !Connection_->WaitsForServer())
     return Fail("Error starting wave record: " + Connection_->ErrorText());
 
   // The old ring goes only now: a buffer kept by the handler stays readable
@@ -39,7 +40,9 @@ bool PulseIn::Start() {
   Settings_.FrameRate = FrameRate;
   Settings_.Attributes = RecordingAttributes(Ring_->BufferBytes(), FrameBytes_);
   std::string error;
-  if (!OpenStream(error))
+  if (!serverAnswers)
+    AwaitServer();
+  else if (!OpenStream(error))
     return Fail("Error starting wave record: " + error);
   Error_.clear();
   return true;
@@ -114,11 +117,19 @@ void PulseIn::DeliverFilled() {
 
 void PulseIn::HandleLoss() {
   CloseStream();
-  Lost_ = true;
+  Waiting_ = true;
   Connection_->ReportLoss(StreamName(TStreamKind::Recording));
   Connection_->AwaitReturn(this, [this] { return Reopen(); });
   if (OnLost)
     OnLost();
+}
+
+void PulseIn::AwaitServer() {
+  // Nothing was lost, so no OnLost: the owner hears of the stream only once
+  // it records, through OnRestored.
+  Waiting_ = true;
+  Connection_->ReportWaitingForServer();
+  Connection_->AwaitReturn(this, [this] { return Reopen(); });
 }
 
 bool PulseIn::Reopen() {
@@ -128,7 +139,7 @@ bool PulseIn::Reopen() {
   std::string error;
   if (!OpenStream(error))
     return false;
-  Lost_ = false;
+  Waiting_ = false;
   if (OnRestored)
     OnRestored();
   return true;

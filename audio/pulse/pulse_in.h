@@ -22,12 +22,13 @@ public:
   PulseIn &operator=(const PulseIn &) = delete;
 
   bool Start() override;
-  bool Active() const override { return Stream_ != nullptr || Lost_; }
+  bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
 
-  // True from OnLost to OnRestored.
-  bool Lost() const { return Lost_; }
+  // Open without a stream, waiting for the server: from OnLost, or from a
+  // start while no server answered yet, to OnRestored.
+  bool Waiting() const { return Waiting_; }
 
 private:
   static void Read(pa_stream *Stream, size_t Bytes, void *Self);
@@ -37,6 +38,7 @@ private:
   void CloseStream();
   void DeliverFilled();
   void HandleLoss();
+  void AwaitServer();
   bool Reopen();
 
   std::shared_ptr<PulseConnection> Connection_;
@@ -45,7 +47,7 @@ private:
   std::unique_ptr<CaptureRing> Ring_;
   std::unique_ptr<BufferSignal> Signal_;
   std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
-  bool Lost_ = false;
+  bool Waiting_ = false;
   std::string Error_;
   int FrameBytes_ = 4;
   int KeptOut_ = 0;  // buffers the handler kept

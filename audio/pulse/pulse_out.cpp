@@ -61,7 +61,8 @@ bool PulseOut::Start() {
   const int frames = BufferSize / (2 * channels);
   if (Quantization != 16 || frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
     return Fail("Error opening wave output device: unsupported format or buffer settings");
-  if (!Connection_->Connect())
+  const bool serverAnswers = Connection_->Connect();
+  if (!serverAnswers && !Connection_->WaitsForServer())
     return Fail("Error opening wave output device: " + Connection_->ErrorText());
 
   // No stream exists here, so no callback can see the signal change.
@@ -76,9 +77,11 @@ bool PulseOut::Start() {
   settings.FrameRate = FrameRate;
   settings.Attributes = PlaybackAttributes(frames * FrameBytes_, FrameBytes_);
   Settings_ = settings;
+  // Without a server yet, the buffers are filled all the same and wait for
+  // it, so the tone begins at its first sample once the server is there.
+  pa_stream *stream = nullptr;
   std::string error;
-  pa_stream *stream = OpenStream(error);
-  if (!stream)
+  if (serverAnswers && !(stream = OpenStream(error)))
     return Fail("Error opening wave output device: " + error);
 
   // Filled into a ring of their own: a refused start leaves the count and
@@ -104,7 +107,10 @@ bool PulseOut::Start() {
   CopiedEnds_.clear();
   Released_.store(0);
   Taken_ = 0;
-  Play(stream);
+  if (stream)
+    Play(stream);
+  else
+    AwaitServer();
   Error_.clear();
   return true;
 }
@@ -188,11 +194,19 @@ void PulseOut::RefillFinished() {
 
 void PulseOut::HandleLoss() {
   CloseStream();
-  Lost_ = true;
+  Waiting_ = true;
   Connection_->ReportLoss(StreamName(TStreamKind::Playback));
   Connection_->AwaitReturn(this, [this] { return Reopen(); });
   if (OnLost)
     OnLost();
+}
+
+void PulseOut::AwaitServer() {
+  // Nothing was lost, so no OnLost: the owner hears of the stream only once
+  // it plays, through OnRestored.
+  Waiting_ = true;
+  Connection_->ReportWaitingForServer();
+  Connection_->AwaitReturn(this, [this] { return Reopen(); });
 }
 
 bool PulseOut::Reopen() {
@@ -204,7 +218,7 @@ bool PulseOut::Reopen() {
   // what was still queued here plays next, and the count runs on. The new
   // server's queue starts empty, so what the old one held is handed back as
   // the new queue fills.
-  Lost_ = false;
+  Waiting_ = false;
   Play(stream);
   if (OnRestored)
     OnRestored();

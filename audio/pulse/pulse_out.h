@@ -23,13 +23,15 @@ public:
   PulseOut &operator=(const PulseOut &) = delete;
 
   bool Start() override;
-  bool Active() const override { return Stream_ != nullptr || Lost_; }
+  bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
   int64_t Underruns() const override { return Ring_ ? Ring_->Gaps() : 0; }
 
-  // True from OnLost to OnRestored.
-  bool Lost() const { return Lost_; }
+  // Open without a stream, waiting for the server: from OnLost, or from a
+  // start while no server answered yet, to OnRestored. The buffers filled
+  // meanwhile wait for the server.
+  bool Waiting() const { return Waiting_; }
 
 private:
   static void Write(pa_stream *Stream, size_t Bytes, void *Self);
@@ -43,6 +45,7 @@ private:
   void CloseStream();
   void RefillFinished();
   void HandleLoss();
+  void AwaitServer();
   bool Reopen();
 
   std::shared_ptr<PulseConnection> Connection_;
@@ -67,7 +70,7 @@ private:
   // Event thread -> user-interface thread:
   std::atomic<int64_t> Released_{0};
   int64_t Taken_ = 0;  // user-interface thread
-  bool Lost_ = false;
+  bool Waiting_ = false;
   std::string Error_;
   int FrameBytes_ = 2;
   int64_t Filled_ = 0;

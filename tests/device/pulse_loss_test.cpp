@@ -1,8 +1,10 @@
 // The sound server goes away under running streams and comes back: each
 // stream tells its owner once, stays open, and runs again by itself on the
-// new server, the output going on from where it stopped.
+// new server, the output going on from where it stopped. Streams started
+// before the server wait for it the same way.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <csignal>
 #include <cstdlib>
 
@@ -19,6 +21,37 @@ bool SignalServerScript(int Signal) {
   const char *pid = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
   return pid && kill(static_cast<pid_t>(std::atoi(pid)), Signal) == 0;
 }
+
+bool ServerAnswers() {
+  QProcess pactl;
+  pactl.setStandardOutputFile(QProcess::nullDevice());
+  pactl.setStandardErrorFile(QProcess::nullDevice());
+  pactl.start("pactl", {"info"});
+  return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit &&
+         pactl.exitCode() == 0;
+}
+
+// Stops the private server for the length of a test, and starts it again at
+// the end if the test did not.
+class ServerAway {
+public:
+  bool Stop() {
+    Stopped_ = SignalServerScript(SIGUSR2) &&
+               RunEventsUntil([] { return !ServerAnswers(); }, 20);
+    return Stopped_;
+  }
+  bool Start() {
+    Stopped_ = !SignalServerScript(SIGUSR1);
+    return !Stopped_;
+  }
+  ~ServerAway() {
+    if (Stopped_ && SignalServerScript(SIGUSR1))
+      RunEventsUntil(ServerAnswers, 20);
+  }
+
+private:
+  bool Stopped_ = false;
+};
 
 size_t CountOf(const std::string &Text, const std::string &Part) {
   size_t count = 0;
@@ -88,6 +121,59 @@ TEST(PulseLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
   const RampMatch match = MatchIndexRamp(played);
   ASSERT_TRUE(match.Found) << "nothing reached the new server's output sink";
   EXPECT_EQ(match.Mismatches, 0u);
+}
+
+TEST(PulseLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
+  REQUIRE_TEST_SOUND_SERVER();
+  if (!std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL"))
+    GTEST_SKIP() << "the server script cannot be asked to stop and start its server";
+  ServerAway server;
+  ASSERT_TRUE(server.Stop());
+  StderrCapture stderrText;
+  auto connection = std::make_shared<PulseConnection>();
+  connection->WaitForServer();
+  PulseIn in(connection);
+  PulseOut out(connection);
+  Recording got;
+  Collect(in, got);
+  Fills fills;
+  FillIndexRamp(out, fills);
+  int lost = 0, inBack = 0, outBack = 0;
+  in.OnLost = out.OnLost = [&] { ++lost; };
+  in.OnRestored = [&] { ++inBack; };
+  out.OnRestored = [&] { ++outBack; };
+
+  ASSERT_TRUE(in.Start()) << in.ErrorText();
+  ASSERT_TRUE(out.Start()) << out.ErrorText();
+  EXPECT_TRUE(in.Waiting());
+  EXPECT_TRUE(out.Waiting());
+  EXPECT_EQ(fills.Buffers.size(), static_cast<size_t>(out.NumBuffers));
+  RunEventsFor(3);  // a retry or more while nothing answers
+  EXPECT_EQ(got.Buffers, 0);
+  EXPECT_EQ(fills.Buffers.size(), static_cast<size_t>(out.NumBuffers));
+
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(RunEventsUntil([&] { return inBack && outBack; }, 20))
+      << "in back " << inBack << ", out back " << outBack;
+  EXPECT_FALSE(in.Waiting());
+  EXPECT_FALSE(out.Waiting());
+  OutputRecorder recorder;
+  LinePlayer player(FramePattern(44100 * 10));
+  EXPECT_TRUE(RunEventsUntil([&] { return got.Buffers >= 4; }, 15)) << got.Buffers << " buffers";
+  EXPECT_TRUE(RunEventsUntil([&] { return fills.Buffers.size() >= 10; }, 10));
+  const std::vector<int16_t> played = recorder.Stop();
+
+  EXPECT_EQ(lost, 0) << "nothing was lost";
+  EXPECT_EQ(inBack, 1);
+  EXPECT_EQ(outBack, 1);
+  // The buffers filled at the start were kept: the count ran on from them.
+  for (size_t k = 0; k < fills.CountDuringFill.size(); ++k)
+    EXPECT_EQ(fills.CountDuringFill[k], static_cast<int64_t>(k)) << "fill " << k;
+  const RampMatch match = MatchIndexRamp(played);
+  ASSERT_TRUE(match.Found) << "nothing reached the output sink";
+  EXPECT_EQ(match.Mismatches, 0u);
+  const std::string printed = stderrText.Text();
+  EXPECT_EQ(printed, "tz4panel: no sound server yet; waiting for one to start\n");
 }
 
 }  // namespace
