@@ -23,6 +23,9 @@
 # and bring it back while it runs: signal USR2 to the process
 # TZ4_TEST_SOUND_SERVER_CONTROL stops pipewire, wireplumber and pipewire-pulse,
 # USR1 starts them afresh with the same sinks.
+# TZ4_TEST_SERVER_KEEPERS=0 leaves out the two recorders that keep the sinks'
+# graphs running (see start_server), as on the PulseAudio server: for
+# processor benchmarks, where they would count as the server's work.
 # Exit status 77 (skipped, for ctest) when the PipeWire packages are missing.
 set -u
 
@@ -164,13 +167,15 @@ start_server() {
   # clocks running, so a stream that connects gets its first sound at once.
   # Each sink drives its own graph, which runs at the rate its first stream
   # asks for: these recorders ask for the sink's own.
-  parec --device=tz4_out.monitor --rate=22050 --channels=1 --format=s16le \
-    --raw >/dev/null 2>&1 </dev/null &
-  keeper_pids+=($!)
-  parec --device=tz4_line.monitor --rate=44100 --channels=2 --format=s16le \
-    --raw >/dev/null 2>&1 </dev/null &
-  keeper_pids+=($!)
-  wait_for 50 sh -c '[ "$(pactl list short source-outputs | wc -l)" -ge 2 ]'
+  if [ "${TZ4_TEST_SERVER_KEEPERS:-1}" != 0 ]; then
+    parec --device=tz4_out.monitor --rate=22050 --channels=1 --format=s16le \
+      --raw >/dev/null 2>&1 </dev/null &
+    keeper_pids+=($!)
+    parec --device=tz4_line.monitor --rate=44100 --channels=2 --format=s16le \
+      --raw >/dev/null 2>&1 </dev/null &
+    keeper_pids+=($!)
+    wait_for 50 sh -c '[ "$(pactl list short source-outputs | wc -l)" -ge 2 ]'
+  fi
   # The defaults are the last thing a start sets: a test that sees them knows
   # the server is ready.
   wait_for 50 sh -c '[ "$(pactl get-default-source)" = tz4_line.monitor ]'

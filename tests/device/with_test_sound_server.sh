@@ -18,6 +18,11 @@
 # A test can take the server away and bring it back while it runs: signal
 # USR2 to the process TZ4_TEST_SOUND_SERVER_CONTROL stops the server, USR1
 # starts a fresh one with the same sinks.
+# TZ4_TEST_SERVER_KEEPERS=0 leaves out the two recorders that keep the sinks'
+# clocks running (see start_server): a processor benchmark sets it, because
+# their 10 ms blocks cost the server more than a client does and set the
+# block size for every other recorder on the sink. Streams then wait up to
+# two seconds for their first sound.
 set -u
 
 if [ $# -eq 0 ]; then
@@ -111,14 +116,16 @@ start_server() {
   # them, so a stream that connects waits up to that long for its first sound
   # (a real card does not). A recorder asking for 10 ms on each monitor keeps the
   # blocks short; suspending and resuming restarts each sink's clock at once.
-  for sink in tz4_out tz4_line; do
-    parec --device="$sink.monitor" --latency-msec=10 --raw >/dev/null 2>&1 </dev/null &
-    keeper_pids+=($!)
-  done
-  for _ in $(seq 50); do
-    [ "$(pactl list short source-outputs | wc -l)" -ge 2 ] && break
-    sleep 0.05
-  done
+  if [ "${TZ4_TEST_SERVER_KEEPERS:-1}" != 0 ]; then
+    for sink in tz4_out tz4_line; do
+      parec --device="$sink.monitor" --latency-msec=10 --raw >/dev/null 2>&1 </dev/null &
+      keeper_pids+=($!)
+    done
+    for _ in $(seq 50); do
+      [ "$(pactl list short source-outputs | wc -l)" -ge 2 ] && break
+      sleep 0.05
+    done
+  fi
   for sink in tz4_out tz4_line; do
     pactl suspend-sink "$sink" 1
     pactl suspend-sink "$sink" 0
