@@ -54,3 +54,12 @@ int PlaybackRing::Read(int16_t *Out, size_t Frames) {
   }
   return finished;
 }
+
+bool FillAndQueue(PlaybackRing &Ring, int Index, const TBufferEvent &OnFill, int64_t &Filled) {
+  int32_t size = Ring.BufferBytes();
+  if (!OnFill || !OnFill(Ring.Data(Index), size))
+    return false;
+  ++Filled;
+  Ring.Queue(Index, size);
+  return true;
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/audio_io.h"
 #include "audio/index_queue.h"
 
 class PlaybackRing {
@@ -44,3 +45,9 @@ private:
   bool Starved_ = false;        // audio thread only: inside a gap
   std::atomic<int64_t> Gaps_{0};
 };
+
+// User-interface thread: asks OnFill for the sound of buffer Index and queues
+// it when the handler has some. Filled counts the buffers filled since the
+// output started; it grows after the call, since the handler reads it to know
+// where in the stream its buffer begins. False when the handler had nothing.
+bool FillAndQueue(PlaybackRing &Ring, int Index, const TBufferEvent &OnFill, int64_t &Filled);

@@ -19,17 +19,6 @@ bool AlsaPcmOut::Fail(const std::string &Text) {
   return false;
 }
 
-bool AlsaPcmOut::Fill(PlaybackRing &Ring, int Index) {
-  int32_t size = Ring.BufferBytes();
-  if (!OnFillBuffer || !OnFillBuffer(Ring.Data(Index), size))
-    return false;
-  // Counted after the call: the handler reads the count of buffers before
-  // this one to know where in the stream its buffer starts.
-  ++Filled_;
-  Ring.Queue(Index, size);
-  return true;
-}
-
 bool AlsaPcmOut::Start() {
   if (Open_)
     return Fail("Wave Output device is already open");
@@ -55,7 +44,7 @@ bool AlsaPcmOut::Start() {
   Filled_ = 0;
   int keptOut = 0;
   for (int i = 0; i < NumBuffers; ++i) {
-    if (Fill(*ring, i))
+    if (FillAndQueue(*ring, i, OnFillBuffer, Filled_))
       continue;
     if (i == 0) {
       Filled_ = filledBefore;
@@ -128,7 +117,7 @@ void AlsaPcmOut::RefillFinished() {
   // come keeps the ring order 0, 1, 2, 3, 0, ...
   int index;
   while (Open_ && (index = Ring_->TakeFinished()) >= 0)
-    if (!Fill(*Ring_, index) && ++KeptOut_ == NumBuffers)
+    if (!FillAndQueue(*Ring_, index, OnFillBuffer, Filled_) && ++KeptOut_ == NumBuffers)
       Close();  // nothing left to play
   Refilling_ = false;
   if (Open_ && Stream_ && EndError_.load() != 0)

@@ -30,7 +30,6 @@ public:
 private:
   int OpenStream(std::unique_ptr<AlsaPcmStream> &Into);
   int StartStream(std::unique_ptr<AlsaPcmStream> Stream);
-  bool Fill(PlaybackRing &Ring, int Index);
   void RefillFinished();
   void StreamEnded();
   void Close();

@@ -15,17 +15,6 @@ bool PulseOut::Fail(const std::string &Text) {
   return false;
 }
 
-bool PulseOut::Fill(PlaybackRing &Ring, int Index) {
-  int32_t size = Ring.BufferBytes();
-  if (!OnFillBuffer || !OnFillBuffer(Ring.Data(Index), size))
-    return false;
-  // Counted after the call: the handler reads the count of buffers before
-  // this one to know where in the stream its buffer starts.
-  ++Filled_;
-  Ring.Queue(Index, size);
-  return true;
-}
-
 pa_stream *PulseOut::OpenStream(std::string &Error) {
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
@@ -91,7 +80,7 @@ bool PulseOut::Start() {
   Filled_ = 0;
   int keptOut = 0;
   for (int i = 0; i < NumBuffers; ++i) {
-    if (Fill(*ring, i))
+    if (FillAndQueue(*ring, i, OnFillBuffer, Filled_))
       continue;
     if (i == 0) {
       Filled_ = filledBefore;
@@ -186,7 +175,7 @@ void PulseOut::RefillFinished() {
   int index;
   while (Stream_ && Taken_ < Released_.load() && (index = Ring_->TakeFinished()) >= 0) {
     ++Taken_;
-    if (!Fill(*Ring_, index) && ++KeptOut_ == NumBuffers)
+    if (!FillAndQueue(*Ring_, index, OnFillBuffer, Filled_) && ++KeptOut_ == NumBuffers)
       CloseStream();  // nothing left to play
   }
   Refilling_ = false;

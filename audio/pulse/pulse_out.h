@@ -38,7 +38,6 @@ private:
   static void StateChanged(pa_stream *Stream, void *Self);
   void Feed(pa_stream *Stream, size_t Bytes);  // lock held
   void Release();                               // lock held
-  bool Fill(PlaybackRing &Ring, int Index);
   bool Fail(const std::string &Text);
   pa_stream *OpenStream(std::string &Error);
   void Play(pa_stream *Stream);
