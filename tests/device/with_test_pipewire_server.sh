@@ -66,6 +66,19 @@ context.properties = {
 }
 EOF
 
+# pipewire-pulse listens on a setup socket of its own while the script sets
+# up the sinks and defaults; only then is the socket moved to where clients
+# look. A client that retries while the server starts (the program does, every
+# two seconds) thus never meets a half-set-up server, just as a desktop's
+# server has its devices and defaults before it takes clients.
+mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire-pulse.conf.d"
+cat >"$XDG_CONFIG_HOME/pipewire/pipewire-pulse.conf.d/tz4-setup-socket.conf" <<'EOF'
+pulse.properties = {
+  server.address = [ "unix:tz4-setup" ]
+}
+EOF
+setup_socket="$XDG_RUNTIME_DIR/pulse/tz4-setup"
+
 bus_pid=
 server_pids=()
 keeper_pids=()
@@ -133,6 +146,8 @@ start_bus() {
 }
 
 start_server() {
+  local PULSE_SERVER="unix:$setup_socket"
+  export PULSE_SERVER
   pipewire >"$root/pipewire.log" 2>&1 </dev/null &
   server_pids+=($!)
   if ! wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0"; then
@@ -178,7 +193,8 @@ start_server() {
   fi
   # The defaults are the last thing a start sets: a test that sees them knows
   # the server is ready.
-  wait_for 50 sh -c '[ "$(pactl get-default-source)" = tz4_line.monitor ]'
+  wait_for 50 sh -c '[ "$(pactl get-default-source)" = tz4_line.monitor ]' || return 1
+  mv -f "$setup_socket" "$XDG_RUNTIME_DIR/pulse/native"
 }
 
 start_bus || exit 1
