@@ -8,17 +8,17 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
     Error = "no sound server";
     return nullptr;
   }
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(Settings.FrameRate),
+  const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<uint32_t>(Settings.FrameRate),
                             static_cast<uint8_t>(Settings.Channels)};
-  if (!pa_sample_spec_valid(&spec)) {
+  if (!pa_sample_spec_valid(&format)) {
     Error = "unsupported format";
     return nullptr;
   }
   pa_channel_map map;
-  pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+  pa_channel_map_init_auto(&map, format.channels, PA_CHANNEL_MAP_DEFAULT);
   pa_proplist *properties = StreamProperties(Settings.Kind);
   pa_stream *stream =
-      pa_stream_new_with_proplist(context, StreamName(Settings.Kind), &spec, &map, properties);
+      pa_stream_new_with_proplist(context, StreamName(Settings.Kind), &format, &map, properties);
   pa_proplist_free(properties);
   if (!stream) {
     Error = pa_strerror(pa_context_errno(context));
