@@ -9,7 +9,7 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
     return nullptr;
   }
   const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<uint32_t>(Settings.FrameRate),
-                            static_cast<uint8_t>(Settings.Channels)};
+                              static_cast<uint8_t>(Settings.Channels)};
   if (!pa_sample_spec_valid(&format)) {
     Error = "unsupported format";
     return nullptr;
