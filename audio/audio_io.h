@@ -50,6 +50,9 @@ public:
 
   // Frames dropped because no buffer was free (diagnostics only).
   virtual int64_t Overruns() const { return 0; }
+  // Times the device or the sound server lost recorded sound before the
+  // program got it (diagnostics only).
+  virtual int64_t DeviceOverruns() const { return 0; }
 };
 
 // Wave output (playback) on the system's default output device.

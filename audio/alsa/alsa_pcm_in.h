@@ -22,7 +22,7 @@ public:
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
 
   // Times the device itself overran and was recovered (diagnostics).
-  int64_t DeviceOverruns() const { return PastXruns_ + (Stream_ ? Stream_->Xruns() : 0); }
+  int64_t DeviceOverruns() const override { return PastXruns_ + (Stream_ ? Stream_->Xruns() : 0); }
 
 private:
   int OpenStream();

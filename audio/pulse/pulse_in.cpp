@@ -31,6 +31,7 @@ bool PulseIn::Start() {
   Ring_ = std::make_unique<CaptureRing>(NumBuffers, frames, channels);
   Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
   KeptOut_ = 0;
+  ServerOverflows_.store(0);
   if (!Signal_->Ok())
     return Fail("Error starting wave record: no event channel to the user-interface thread");
 
@@ -51,13 +52,17 @@ bool PulseIn::Start() {
 bool PulseIn::OpenStream(std::string &Error) {
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
-  Stream_ = OpenPulseStream(*Connection_, Settings_, {&Read, &StateChanged, this}, Error);
+  Stream_ = OpenPulseStream(*Connection_, Settings_, {&Read, &StateChanged, &Overflowed, this}, Error);
   return Stream_ != nullptr;
 }
 
 void PulseIn::CloseStream() {
   PulseConnection::Lock lock(*Connection_);
   ClosePulseStream(Stream_);
+}
+
+void PulseIn::Overflowed(pa_stream *, void *Self) {
+  static_cast<PulseIn *>(Self)->ServerOverflows_.fetch_add(1);
 }
 
 void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {

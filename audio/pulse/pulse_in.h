@@ -25,6 +25,8 @@ public:
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
+  // Times the server's buffer for the stream overflowed since the start.
+  int64_t DeviceOverruns() const override { return ServerOverflows_.load(); }
 
   // Open without a stream, waiting for the server: from OnLost, or from a
   // start while no server answered yet, to OnRestored.
@@ -33,6 +35,7 @@ public:
 private:
   static void Read(pa_stream *Stream, size_t Bytes, void *Self);
   static void StateChanged(pa_stream *Stream, void *Self);
+  static void Overflowed(pa_stream *Stream, void *Self);
   bool Fail(const std::string &Text);
   bool OpenStream(std::string &Error);
   void CloseStream();
@@ -47,6 +50,7 @@ private:
   std::unique_ptr<CaptureRing> Ring_;
   std::unique_ptr<BufferSignal> Signal_;
   std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
+  std::atomic<int64_t> ServerOverflows_{0};
   bool Waiting_ = false;
   std::string Error_;
   int FrameBytes_ = 4;

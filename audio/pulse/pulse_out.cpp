@@ -19,7 +19,7 @@ pa_stream *PulseOut::OpenStream(std::string &Error) {
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
   Feeding_ = false;
-  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, this}, Error);
+  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, this}, Error);
 }
 
 void PulseOut::Play(pa_stream *Stream) {
@@ -59,6 +59,7 @@ bool PulseOut::Start() {
   if (!signal->Ok())
     return Fail("Error starting wave playback: no event channel to the user-interface thread");
   Signal_ = std::move(signal);
+  ServerUnderflows_.store(0);
   FrameBytes_ = 2 * channels;
   TPulseStreamSettings settings;
   settings.Kind = TStreamKind::Playback;
@@ -102,6 +103,10 @@ bool PulseOut::Start() {
     AwaitServer();
   Error_.clear();
   return true;
+}
+
+void PulseOut::Underflowed(pa_stream *, void *Self) {
+  static_cast<PulseOut *>(Self)->ServerUnderflows_.fetch_add(1);
 }
 
 void PulseOut::Write(pa_stream *Stream, size_t Bytes, void *Self) {

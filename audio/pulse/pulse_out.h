@@ -26,7 +26,9 @@ public:
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
-  int64_t Underruns() const override { return Ring_ ? Ring_->Gaps() : 0; }
+  // Gaps in the queued sound plus times the server itself ran out of it.
+  int64_t Underruns() const override { return (Ring_ ? Ring_->Gaps() : 0) + ServerUnderflows(); }
+  int64_t ServerUnderflows() const { return ServerUnderflows_.load(); }
 
   // Open without a stream, waiting for the server: from OnLost, or from a
   // start while no server answered yet, to OnRestored. The buffers filled
@@ -36,6 +38,7 @@ public:
 private:
   static void Write(pa_stream *Stream, size_t Bytes, void *Self);
   static void StateChanged(pa_stream *Stream, void *Self);
+  static void Underflowed(pa_stream *Stream, void *Self);
   void Feed(pa_stream *Stream, size_t Bytes);  // lock held
   void Release();                               // lock held
   bool Fail(const std::string &Text);
@@ -56,6 +59,7 @@ private:
   std::unique_ptr<PlaybackRing> Ring_;
   std::unique_ptr<BufferSignal> Signal_;
   std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
+  std::atomic<int64_t> ServerUnderflows_{0};
 
   // A buffer copied to the server is handed back for refilling only once the
   // server has about played it, that is once a server queue's worth (Queue_)

@@ -31,9 +31,11 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
   int connected;
   if (Settings.Kind == TStreamKind::Recording) {
     pa_stream_set_read_callback(stream, Callbacks.Data, Callbacks.Self);
+    pa_stream_set_overflow_callback(stream, Callbacks.Trouble, Callbacks.Self);
     connected = pa_stream_connect_record(stream, nullptr, &Settings.Attributes, flags);
   } else {
     pa_stream_set_write_callback(stream, Callbacks.Data, Callbacks.Self);
+    pa_stream_set_underflow_callback(stream, Callbacks.Trouble, Callbacks.Self);
     connected =
         pa_stream_connect_playback(stream, nullptr, &Settings.Attributes, flags, nullptr, nullptr);
   }
@@ -64,6 +66,8 @@ void ClosePulseStream(pa_stream *&Stream) {
   pa_stream_set_state_callback(Stream, nullptr, nullptr);
   pa_stream_set_read_callback(Stream, nullptr, nullptr);
   pa_stream_set_write_callback(Stream, nullptr, nullptr);
+  pa_stream_set_overflow_callback(Stream, nullptr, nullptr);
+  pa_stream_set_underflow_callback(Stream, nullptr, nullptr);
   // Disconnecting drops whatever the server still holds: the tone stops now.
   if (pa_stream_get_state(Stream) == PA_STREAM_READY ||
       pa_stream_get_state(Stream) == PA_STREAM_CREATING)

@@ -23,6 +23,9 @@ struct TPulseStreamCallbacks {
   pa_stream_request_cb_t Data = nullptr;
   // Must wake the connection (PulseConnection::Wake) on every change.
   pa_stream_notify_cb_t State = nullptr;
+  // Recording: the server's buffer overflowed and recorded sound was lost
+  // there; playback: the server ran out of the stream's sound. May be null.
+  pa_stream_notify_cb_t Trouble = nullptr;
   void *Self = nullptr;
 };
 

@@ -73,6 +73,24 @@ TEST_F(PulseStreams, OutputSinkPlaysWhatWasFilledSampleExactInRingOrder) {
   EXPECT_EQ(match.Mismatches, 0u);
 }
 
+TEST_F(PulseStreams, OutputCountsTheServerRunningDryWhileItsFeedStalls) {
+  auto connection = std::make_shared<PulseConnection>();
+  PulseOut out(connection);
+  out.OnFillBuffer = [](void *, int32_t &) { return true; };
+  ASSERT_TRUE(out.Start()) << out.ErrorText();
+  RunEventsFor(1.0);
+  EXPECT_EQ(out.Underruns(), 0);
+  {
+    // The event thread cannot feed the server while the lock is held; the
+    // server's queue (two buffers, about 0.37 s) runs out meanwhile.
+    PulseConnection::Lock stall(*connection);
+    QThread::msleep(1200);
+  }
+  RunEventsFor(1.0);
+  EXPECT_GE(out.ServerUnderflows(), 1);
+  EXPECT_GE(out.Underruns(), out.ServerUnderflows());
+}
+
 // One `pactl list` block per stream, as text.
 std::vector<std::string> StreamBlocks(const char *What) {
   QProcess pactl;

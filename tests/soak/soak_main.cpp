@@ -145,8 +145,9 @@ int main(int argc, char *argv[]) {
   const double cpu = ProcessorSeconds() - startCpu;
   const double wall = WallSeconds() - startWall;
   std::printf("soak: %.1f min measured\n", wall / 60);
-  std::printf("  input active %d, overruns %lld frames\n", form.AudioIn1->Active(),
-              static_cast<long long>(form.AudioIn1->Overruns()));
+  std::printf("  input active %d, overruns %lld frames, %lld at the device or server\n",
+              form.AudioIn1->Active(), static_cast<long long>(form.AudioIn1->Overruns()),
+              static_cast<long long>(form.AudioIn1->DeviceOverruns()));
   std::printf("  output active %d, underruns %lld, buffers filled %lld\n", form.AudioOut1->Active(),
               static_cast<long long>(form.AudioOut1->Underruns()),
               static_cast<long long>(form.AudioOut1->FilledBuffers()));
