@@ -6,7 +6,8 @@
 // It plays into and records from the default devices, so it runs only against
 // the private test server:
 //   tests/device/with_test_sound_server.sh BUILD/bench/audio_soak_bench
-// TZ4_SOAK_SECONDS sets the length (default 60).
+// TZ4_SOAK_SECONDS sets the length (default 60); TZ4_SOAK_PATH=server runs the
+// sound-server components instead of the ALSA ones.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,6 +29,8 @@
 #include "app/application.h"
 #include "audio/alsa/alsa_pcm_in.h"
 #include "audio/alsa/alsa_pcm_out.h"
+#include "audio/pulse/pulse_in.h"
+#include "audio/pulse/pulse_out.h"
 
 namespace {
 
@@ -144,6 +147,8 @@ void AudioSoak(benchmark::State &State) {
   }
   const char *secondsText = std::getenv("TZ4_SOAK_SECONDS");
   const double seconds = secondsText ? std::atof(secondsText) : 60.0;
+  const char *pathText = std::getenv("TZ4_SOAK_PATH");
+  const bool serverPath = pathText && std::string(pathText) == "server";
 
   for (auto _ : State) {
     LineSine sine;
@@ -156,10 +161,17 @@ void AudioSoak(benchmark::State &State) {
     int64_t inputBuffers = 0, idlePasses = 0;
     double slowestPassMs = 0;
 
-    auto input = std::make_unique<AlsaPcmIn>();
-    auto output = std::make_unique<AlsaPcmOut>();
-    AlsaPcmIn &in = *input;
-    AlsaPcmOut &out = *output;
+    std::unique_ptr<TAudioIn> input;
+    std::unique_ptr<TAudioOut> output;
+    if (serverPath) {
+      input = std::make_unique<PulseIn>();
+      output = std::make_unique<PulseOut>();
+    } else {
+      input = std::make_unique<AlsaPcmIn>();
+      output = std::make_unique<AlsaPcmOut>();
+    }
+    TAudioIn &in = *input;
+    TAudioOut &out = *output;
     in.OnBufferFilled = [&](void *Buffer, int32_t &Size) {
       const auto *samples = static_cast<const int16_t *>(Buffer);
       for (int k = 0; k < Size / 2; ++k)
@@ -216,7 +228,10 @@ void AudioSoak(benchmark::State &State) {
     State.counters["overrun_frames"] = double(in.Overruns());
     State.counters["underruns"] = double(out.Underruns());
     State.counters["device_overruns"] = double(in.DeviceOverruns());
-    State.counters["device_underruns"] = double(out.DeviceUnderruns());
+    if (const auto *alsa = dynamic_cast<const AlsaPcmOut *>(&out))
+      State.counters["device_underruns"] = double(alsa->DeviceUnderruns());
+    else if (const auto *server = dynamic_cast<const PulseOut *>(&out))
+      State.counters["device_underruns"] = double(server->ServerUnderflows());
     State.counters["idle_passes"] = double(idlePasses);
     State.counters["slowest_pass_ms"] = slowestPassMs;
     // Closing both running streams, as the window does when it closes.
