@@ -121,23 +121,56 @@ void PrintRecordingLatency() {
 }
 
 // A line-input signal for the soak: the server's own sine generator playing
-// into the line-input sink, unloaded again at the end.
+// into the line-input sink, unloaded again at the end. A server without that
+// generator (PipeWire's pulse service) gets the sine from pacat instead, fed
+// on the user-interface thread about half a second ahead.
 class LineSine {
 public:
   LineSine() {
     QProcess pactl;
     pactl.start("pactl", {"load-module", "module-sine", "sink=tz4_line", "frequency=1000"});
     pactl.waitForFinished();
-    Module_ = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+    if (pactl.exitCode() == 0)
+      Module_ = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+    if (!Module_.isEmpty())
+      return;
+    Player_.start("pacat", {"--device=tz4_line", "--format=s16le", "--rate=44100", "--channels=2",
+                            "--raw", "--latency-msec=100"});
+    if (!Player_.waitForStarted())
+      return;
+    Clock_.start();
+    Feed();
+    QObject::connect(&Feeder_, &QTimer::timeout, [this] { Feed(); });
+    Feeder_.start(100);
   }
   ~LineSine() {
     if (!Module_.isEmpty())
       QProcess::execute("pactl", {"unload-module", Module_});
+    if (Player_.state() != QProcess::NotRunning) {
+      Player_.kill();
+      Player_.waitForFinished();
+    }
   }
-  bool Ok() const { return !Module_.isEmpty(); }
+  bool Ok() const { return !Module_.isEmpty() || Player_.state() == QProcess::Running; }
 
 private:
+  void Feed() {
+    const int64_t due = (Clock_.elapsed() + 500) * 44100 / 1000;
+    QByteArray block;
+    for (; Fed_ < due; ++Fed_) {
+      const auto sample =
+          static_cast<int16_t>(std::lrint(9830 * std::sin(2 * 3.14159265358979 * 1000 * Fed_ / 44100.0)));
+      for (int channel = 0; channel < 2; ++channel)
+        block.append(reinterpret_cast<const char *>(&sample), sizeof sample);
+    }
+    Player_.write(block);
+  }
+
   QString Module_;
+  QProcess Player_;
+  QTimer Feeder_;
+  QElapsedTimer Clock_;
+  int64_t Fed_ = 0;
 };
 
 void AudioSoak(benchmark::State &State) {
