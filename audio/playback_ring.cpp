@@ -63,3 +63,19 @@ bool FillAndQueue(PlaybackRing &Ring, int Index, const TBufferEvent &OnFill, int
   Ring.Queue(Index, size);
   return true;
 }
+
+bool PrimeRing(PlaybackRing &Ring, const TBufferEvent &OnFill, int64_t &Filled, int &KeptOut) {
+  const int64_t filledBefore = Filled;
+  Filled = 0;
+  KeptOut = 0;
+  for (int i = 0; i < Ring.Buffers(); ++i) {
+    if (FillAndQueue(Ring, i, OnFill, Filled))
+      continue;
+    if (i == 0) {
+      Filled = filledBefore;
+      return false;
+    }
+    ++KeptOut;
+  }
+  return true;
+}

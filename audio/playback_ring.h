@@ -27,6 +27,7 @@ public:
   // finished.
   int Read(int16_t *Out, size_t Frames);
 
+  int Buffers() const { return NumBuffers_; }
   int16_t *Data(int Index) { return Storage_.data() + static_cast<size_t>(Index) * BufferSamples_; }
   int BufferBytes() const { return static_cast<int>(BufferSamples_ * sizeof(int16_t)); }
   // Gaps: times playback ran out of queued sound and went on with silence.
@@ -51,3 +52,9 @@ private:
 // output started; it grows after the call, since the handler reads it to know
 // where in the stream its buffer begins. False when the handler had nothing.
 bool FillAndQueue(PlaybackRing &Ring, int Index, const TBufferEvent &OnFill, int64_t &Filled);
+
+// User-interface thread, at a start: fills and queues every buffer of a new
+// ring in order, Filled counting from 0; KeptOut gets the buffers whose
+// handler had nothing. False when the first buffer has nothing: the start is
+// refused and Filled is left as it was.
+bool PrimeRing(PlaybackRing &Ring, const TBufferEvent &OnFill, int64_t &Filled, int &KeptOut);

@@ -41,17 +41,10 @@ bool AlsaPcmOut::Start() {
   // the buffers of the last run as they were.
   auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels);
   const int64_t filledBefore = Filled_;
-  Filled_ = 0;
   int keptOut = 0;
-  for (int i = 0; i < NumBuffers; ++i) {
-    if (FillAndQueue(*ring, i, OnFillBuffer, Filled_))
-      continue;
-    if (i == 0) {
-      Filled_ = filledBefore;
-      Format_ = formatBefore;
-      return Fail("Error starting wave playback: no data for the first buffer");
-    }
-    ++keptOut;
+  if (!PrimeRing(*ring, OnFillBuffer, Filled_, keptOut)) {
+    Format_ = formatBefore;
+    return Fail("Error starting wave playback: no data for the first buffer");
   }
   auto signal = std::make_unique<BufferSignal>([this] { RefillFinished(); });
   if (!signal->Ok()) {

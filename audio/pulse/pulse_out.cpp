@@ -77,19 +77,11 @@ bool PulseOut::Start() {
   // Filled into a ring of their own: a refused start leaves the count and
   // the buffers of the last run as they were.
   auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels);
-  const int64_t filledBefore = Filled_;
-  Filled_ = 0;
   int keptOut = 0;
-  for (int i = 0; i < NumBuffers; ++i) {
-    if (FillAndQueue(*ring, i, OnFillBuffer, Filled_))
-      continue;
-    if (i == 0) {
-      Filled_ = filledBefore;
-      PulseConnection::Lock lock(*Connection_);
-      ClosePulseStream(stream);
-      return Fail("Error starting wave playback: no data for the first buffer");
-    }
-    ++keptOut;
+  if (!PrimeRing(*ring, OnFillBuffer, Filled_, keptOut)) {
+    PulseConnection::Lock lock(*Connection_);
+    ClosePulseStream(stream);
+    return Fail("Error starting wave playback: no data for the first buffer");
   }
   Ring_ = std::move(ring);
   KeptOut_ = keptOut;
