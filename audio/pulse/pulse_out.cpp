@@ -59,7 +59,6 @@ bool PulseOut::Start() {
   if (!signal->Ok())
     return Fail("Error starting wave playback: no event channel to the user-interface thread");
   Signal_ = std::move(signal);
-  ServerUnderflows_.store(0);
   FrameBytes_ = 2 * channels;
   TPulseStreamSettings settings;
   settings.Kind = TStreamKind::Playback;
@@ -85,6 +84,7 @@ bool PulseOut::Start() {
   }
   Ring_ = std::move(ring);
   KeptOut_ = keptOut;
+  ServerUnderflows_.store(0);
   Written_ = 0;  // the stream does not feed yet: no callback reads these
   CopiedEnds_.clear();
   Released_.store(0);
