@@ -1,10 +1,10 @@
 #include <QApplication>
 
-#include "app/application.h"
-#include "app/command_line.h"
-#include "app/controls.h"
-#include "app/main_window.h"
-#include "app/termination_signals.h"
+#include "app/process/application.h"
+#include "app/process/command_line.h"
+#include "app/controls/controls.h"
+#include "app/window/main_window.h"
+#include "app/process/termination_signals.h"
 
 int main(int argc, char *argv[]) {
   // --help and --version need no display: answered before Qt looks for one.

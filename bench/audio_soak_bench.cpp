@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/application.h"
+#include "app/process/application.h"
 #include "audio/alsa/alsa_pcm_in.h"
 #include "audio/alsa/alsa_pcm_out.h"
 #include "audio/pulse/pulse_in.h"

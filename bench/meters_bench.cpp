@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "app/controls.h"
+#include "app/controls/controls.h"
 #include "meters/face_painter.h"
 #include "meters/needle_painter.h"
 #include "meters/scale_painter.h"

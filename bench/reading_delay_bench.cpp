@@ -34,8 +34,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/application.h"
-#include "app/main_window.h"
+#include "app/process/application.h"
+#include "app/window/main_window.h"
 #include "audio/audio_devices.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application.h"
-#include "app/main_window.h"
+#include "app/process/application.h"
+#include "app/window/main_window.h"
 #include "audio/audio_devices.h"
 #include "tests/device/sound_server_tools.h"
 

@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QtTest/QTest>
 
-#include "app/controls.h"
+#include "app/controls/controls.h"
 #include "tests/device/sound_server_tools.h"
 
 bool ChooseFromMenu(QMenuBar &Bar, const TMenuItem &Submenu, const TMenuItem &Command) {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 
 struct MeterView {
   std::string VoltageText;  // Panel2

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/application.h"
-#include "app/main_window.h"
+#include "app/process/application.h"
+#include "app/window/main_window.h"
 #include "audio/audio_devices.h"
 
 class RunningProgram {

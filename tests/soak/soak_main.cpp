@@ -16,9 +16,9 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "app/application.h"
-#include "app/controls.h"
-#include "app/main_window.h"
+#include "app/process/application.h"
+#include "app/controls/controls.h"
+#include "app/window/main_window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/application.h"
-#include "app/main_window.h"
+#include "app/process/application.h"
+#include "app/window/main_window.h"
 #include "tests/support/audio_doubles.h"
 
 // Reaches TForm1's private operations from tests.

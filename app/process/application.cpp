@@ -1,0 +1,62 @@
+#include "app/process/application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <exception>
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() { disconnect(Hook_); }
+
+void TApplication::SetOnIdle(TIdleEvent Handler) {
+  OnIdle_ = std::move(Handler);
+  if (Hook_)
+    return;
+  auto *dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread());
+  if (!dispatcher)
+    return;
+  Hook_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                  [this] { AboutToBlock(); });
+  // Make sure a first pass runs even if nothing else is pending.
+  dispatcher->wakeUp();
+}
+
+void TApplication::AboutToBlock() {
+  // No pass inside a pass (a nested loop, such as an error box, also
+  // reaches this point) and none while an error box is open.
+  if (!OnIdle_ || InIdle_ || InErrorBox_)
+    return;
+  InIdle_ = true;
+  bool done = true;
+  ++IdleCount_;
+  Guarded([&] { OnIdle_(this, done); });
+  InIdle_ = false;
+  if (!done) {
+    // Come straight back instead of waiting.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))
+      dispatcher->wakeUp();
+  }
+}
+
+void TApplication::ShowException(const QString &Message) {
+  if (ErrorBox) {
+    ErrorBox(Message);
+    return;
+  }
+  InErrorBox_ = true;
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("tz4panel"), Message,
+                  QMessageBox::Ok, MainForm);
+  box.exec();
+  InErrorBox_ = false;
+}
+
+void TApplication::Guarded(const std::function<void()> &Action) {
+  try {
+    Action();
+  } catch (const std::exception &error) {
+    ShowException(QString::fromUtf8(error.what()));
+  }
+}

@@ -1,0 +1,83 @@
+#include "app/process/command_line.h"
+
+#include <cstdio>
+
+#ifndef TZ4_VERSION
+#error "TZ4_VERSION is set by the build (the project's version)"
+#endif
+
+namespace {
+void Print(std::FILE *Stream, const QString &Text) {
+  std::fputs(Text.toUtf8().constData(), Stream);
+  std::fflush(Stream);
+}
+}  // namespace
+
+CommandLineRequest ParseCommandLine(const QStringList &Arguments) {
+  if (Arguments.isEmpty())
+    return {};
+  const QString &first = Arguments.front();
+  if (first == QLatin1String("--help") || first == QLatin1String("-h"))
+    return {CommandLineAction::ShowHelp, {}};
+  if (first == QLatin1String("--version"))
+    return {CommandLineAction::ShowVersion, {}};
+  return {CommandLineAction::Refuse, first};
+}
+
+QString UsageText() {
+  return QStringLiteral(
+      "Použití: tz4panel [VOLBA]\n"
+      "Střídavý voltmetr, ampérmetr a generátor sinusového signálu se zvukovou\n"
+      "kartou a měřicí jednotkou TZ4. Program se spouští bez argumentů.\n"
+      "\n"
+      "  -h, --help     vypíše tuto nápovědu a skončí\n"
+      "      --version  vypíše verzi programu a skončí\n"
+      "\n"
+      "Přijímá také obecné volby Qt (například -platform, -display, -style).\n"
+      "Podrobnosti: man tz4panel\n");
+}
+
+QString VersionText() {
+  return QStringLiteral("tz4panel " TZ4_VERSION "\n"
+                        "Copyright (c) 2026 The tz4panel developers\n"
+                        "Licence MIT <https://opensource.org/licenses/MIT>\n"
+                        "Program je poskytován bez jakékoli záruky.\n");
+}
+
+QString RefusalText(const QString &Argument) {
+  if (Argument.startsWith(QLatin1Char('-')))
+    return QStringLiteral("tz4panel: neznámá volba „%1“\n").arg(Argument);
+  return QStringLiteral("tz4panel: nečekaný argument „%1“\n").arg(Argument);
+}
+
+QStringList ArgumentsAfterProgramName(int argc, char **argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+std::optional<int> AnswerHelpOrVersion(const QStringList &Arguments) {
+  switch (ParseCommandLine(Arguments).Action) {
+  case CommandLineAction::ShowHelp:
+    Print(stdout, UsageText());
+    return 0;
+  case CommandLineAction::ShowVersion:
+    Print(stdout, VersionText());
+    return 0;
+  case CommandLineAction::Start:
+  case CommandLineAction::Refuse:
+    // A refusal waits until Qt has taken its own options out.
+    break;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> AnswerCommandLine(const QStringList &Arguments) {
+  const CommandLineRequest request = ParseCommandLine(Arguments);
+  if (request.Action == CommandLineAction::Refuse) {
+    Print(stderr, RefusalText(request.Refused) + UsageText());
+    return CommandLineUsageError;
+  }
+  return AnswerHelpOrVersion(Arguments);
+}

@@ -1,0 +1,85 @@
+#include "app/window/form_accessibility.h"
+
+#include "app/accessibility/instrument_panel.h"
+#include "app/window/main_window.h"
+#include "app/accessibility/slider_accessible.h"
+#include "generator/amplitude_readout.h"
+#include "generator/frequency_readout.h"
+
+namespace {
+
+// The display mode follows from the meter flags and from which read-outs the
+// menu commands left visible: digital and hidden differ only in the latter.
+InstrumentMode MeterMode(int32_t AnalogOff, const TPanel *Readout) {
+  if (AnalogOff == 0)
+    return InstrumentMode::Needle;
+  return Readout->isHidden() ? InstrumentMode::Hidden : InstrumentMode::Digital;
+}
+
+InstrumentMode SourceMode(const TForm1 &Form) {
+  const ProcessState &s = Form.State();
+  if (s.SourceMeterStopped == 0 && s.SourceAnalogOff == 0)
+    return InstrumentMode::Needle;
+  if (!Form.Panel10->isHidden())
+    return InstrumentMode::Digital;
+  if (!Form.Panel6->isHidden())
+    return InstrumentMode::DigitalWithFrequency;
+  return InstrumentMode::Hidden;
+}
+
+// Where an instrument is seen: its meter face, or the read-outs that show it.
+QRect AreaOf(InstrumentMode Mode, const TImage *Face, std::initializer_list<const QWidget *> Readouts) {
+  switch (Mode) {
+  case InstrumentMode::Needle:
+    return Face->geometry();
+  case InstrumentMode::Hidden:
+    return QRect();
+  default: {
+    QRect area;
+    for (const QWidget *readout : Readouts)
+      if (!readout->isHidden())
+        area |= readout->geometry();
+    return area;
+  }
+  }
+}
+
+QString Text(const std::string &Utf8) { return QString::fromStdString(Utf8); }
+
+}  // namespace
+
+InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
+  TForm1 *f = &Form;
+  auto *panel = new InstrumentPanel(Form.centralWidget());
+
+  // Named as on their caption boxes, top to bottom as they stand.
+  panel->AddInstrument(
+      QStringLiteral("ampérmetr"), {Form.Image1, Form.Panel8, Form.Panel3},
+      [f] { return AmmeterReading(MeterMode(f->State().CurrentAnalogOff, f->Panel3), f->State().CurrentValue); },
+      [f] { return AreaOf(MeterMode(f->State().CurrentAnalogOff, f->Panel3), f->Image1, {f->Panel3}); });
+  panel->AddInstrument(
+      QStringLiteral("voltmetr"), {Form.Image3, Form.Panel9, Form.Panel2},
+      [f] { return VoltmeterReading(MeterMode(f->State().VoltageAnalogOff, f->Panel2), f->State().VoltageValue); },
+      [f] { return AreaOf(MeterMode(f->State().VoltageAnalogOff, f->Panel2), f->Image3, {f->Panel2}); });
+  panel->AddInstrument(
+      QStringLiteral("střídavý zdroj"),
+      {Form.Image2, Form.Image5, Form.Panel1, Form.Panel10, Form.Panel6, Form.Panel5},
+      [f] { return SourceReading(SourceMode(*f), f->State().Amplitude, f->ToneFrequency); },
+      [f] { return AreaOf(SourceMode(*f), f->Image2, {f->Panel10, f->Panel6, f->Panel5}); });
+
+  Form.TrackBar1->setAccessibleName(QStringLiteral("amplituda"));
+  new SliderReading(Form.TrackBar1, [](int Position) {
+    return Text(AmplitudeReadoutFor(Position).VoltageText);
+  });
+  Form.TrackBar2->setAccessibleName(QStringLiteral("frekvence"));
+  new SliderReading(Form.TrackBar2, [](int Position) {
+    return Text(FrequencyReadoutFor(Position).PanelText);
+  });
+
+  // The sweep row's labels are separate boxes laid under the value boxes.
+  Form.Edit206->setAccessibleName(QStringLiteral("od frekvence, Hz"));
+  Form.Edit216->setAccessibleName(QStringLiteral("do frekvence, Hz"));
+  Form.Edit223->setAccessibleName(QStringLiteral("krok změny frekvence, Hz"));
+  Form.Edit222->setAccessibleName(QStringLiteral("prodleva mezi kroky, s"));
+  return panel;
+}

@@ -1,0 +1,36 @@
+// The main window's handlers for a sound stream that is lost under the running
+// program (server stopped, card unplugged) and for its return. The components
+// reopen the streams by themselves; the window makes the readings honest while
+// the input is gone and restores the mixer routing when the device is back.
+#include <cstdio>
+#include <exception>
+
+#include "app/window/main_window.h"
+#include "measure/capture.h"
+
+void TForm1::AudioIn1Lost(QObject *) {
+  // The next pass measures silence: 0.00 V, 0.0 mA, needles at zero, and the
+  // level switching returns to full level by its own rule.
+  ClearInputSamples(State().InputSamples);
+  Routing_.StreamLost();
+}
+
+void TForm1::AudioOut1Lost(QObject *) { Routing_.StreamLost(); }
+
+void TForm1::AudioIn1Restored(QObject *) { RenewMixerRouting(); }
+
+void TForm1::AudioOut1Restored(QObject *) { RenewMixerRouting(); }
+
+void TForm1::RenewMixerRouting() {
+  if (!Routing_.Due())
+    return;
+  // No error box here: the user did nothing, and a box for every return of a
+  // flaky device would stop the measurement. One line says why the routing
+  // is missing; the other stream's return tries again.
+  try {
+    SetUpMixer();
+    Routing_.Applied();
+  } catch (const std::exception &error) {
+    std::fprintf(stderr, "tz4panel: mixer not set up again: %s\n", error.what());
+  }
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The instrument panel's one window. TForm1 holds the controls, the audio
+// components and the process-wide state, and glues the measurement, meter and
+// generator units together in its handlers. The arithmetic and the drawing
+// live in the units of measure/, meters/ and generator/.
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/controls/controls.h"
+#include "app/window/process_state.h"
+#include "app/window/routing_renewal.h"
+#include "audio/audio_devices.h"
+
+class InstrumentPanel;
+class QMenuBar;
+class TApplication;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+public:
+  // Builds every control and component, then runs FormCreate (its errors are
+  // shown in an error box, like those of every handler).
+  TForm1(AudioDevices Devices, TApplication &Application);
+  ~TForm1() override;
+
+  ProcessState &State() { return *State_; }
+  const ProcessState &State() const { return *State_; }
+
+  // Controls and components, in their designed declaration order.
+  QMenuBar *MainMenu1 = nullptr;
+  TMenuItem *volba = nullptr;
+  TEdit *Edit2 = nullptr;
+  TPanel *Panel7 = nullptr;
+  TImage *Image1 = nullptr;
+  TMenuItem *mixnpult1 = nullptr;
+  TAudioOut *AudioOut1 = nullptr;
+  TAudioIn *AudioIn1 = nullptr;
+  TTimer *Timer1 = nullptr;
+  TMenuItem *Volbamicchpstrojamprmetr1 = nullptr;
+  TPanel *Panel8 = nullptr;
+  TPanel *Panel9 = nullptr;
+  TImage *Image3 = nullptr;
+  TImage *Image2 = nullptr;
+  TImage *Image4 = nullptr;
+  TPanel *Panel1 = nullptr;
+  TMenuItem *zobrazitvoltmetrstejnosmrnhozdroje3 = nullptr;
+  TMenuItem *zobrazitvoltmetrstejnosmrnhozdroje4 = nullptr;
+  TMenuItem *rukovstejnosmrnvoltmetr1 = nullptr;
+  TMenuItem *rukovstdavvoltmetr1 = nullptr;
+  TMenuItem *NEZOBRAZITVOLTMETR1 = nullptr;
+  TMenuItem *rukovstejnosmrnamprmetr1 = nullptr;
+  TMenuItem *digitlnstdavamprmetr50Hz1 = nullptr;
+  TMenuItem *NEZOBRAZITAMPRMETR1 = nullptr;
+  TPanel *Panel2 = nullptr;
+  TPanel *Panel3 = nullptr;
+  TMenuItem *digitlnvoltmetrstejnosmrnhozdroje2 = nullptr;
+  TTrackBar *TrackBar1 = nullptr;
+  TPanel *Panel5 = nullptr;
+  TMenuItem *digitlnvoltmetrstdavhozdroje50Hz1 = nullptr;
+  TPanel *Panel6 = nullptr;
+  TImage *Image5 = nullptr;
+  TPanel *Panel10 = nullptr;
+  TTrackBar *TrackBar2 = nullptr;
+  TPanel *Panel11 = nullptr;
+  TPanel *Panel12 = nullptr;
+  TPanel *Panel13 = nullptr;
+  TPanel *Panel14 = nullptr;
+  TPanel *Panel15 = nullptr;
+  TPanel *Panel16 = nullptr;
+  TPanel *Panel17 = nullptr;
+  TAudioMixer *AudioMixer1 = nullptr;
+  TPanel *Panel18 = nullptr;
+  TPanel *Panel215 = nullptr;
+  TEdit *Edit224 = nullptr;
+  TEdit *Edit225 = nullptr;
+  TEdit *Edit206 = nullptr;
+  TEdit *Edit227 = nullptr;
+  TEdit *Edit216 = nullptr;
+  TComboBox *ComboBox212 = nullptr;
+  TEdit *Edit229 = nullptr;
+  TEdit *Edit222 = nullptr;
+  TEdit *Edit223 = nullptr;
+  TButton *Button203 = nullptr;
+  TButton *Button204 = nullptr;
+  TMenuItem *automat1 = nullptr;
+
+  // Event handlers. Sender is ignored everywhere.
+  void FormCreate(QObject *Sender);
+  void MyIdleEvent(QObject *Sender, bool &Done);
+  bool AudioIn1BufferFilled(void *Buffer, int32_t &Size);
+  bool AudioOut1FillBuffer(void *Buffer, int32_t &Size);
+  void TrackBar1Change(QObject *Sender);
+  void TrackBar2Change(QObject *Sender);
+  void Timer1Timer(QObject *Sender);
+  void Button203Click(QObject *Sender);
+  void Button204Click(QObject *Sender);
+  void automat1Click(QObject *Sender);
+  void rukovstejnosmrnvoltmetr1Click(QObject *Sender);
+  void rukovstdavvoltmetr1Click(QObject *Sender);
+  void NEZOBRAZITVOLTMETR1Click(QObject *Sender);
+  void rukovstejnosmrnamprmetr1Click(QObject *Sender);
+  void digitlnstdavamprmetr50Hz1Click(QObject *Sender);
+  void NEZOBRAZITAMPRMETR1Click(QObject *Sender);
+  void zobrazitvoltmetrstejnosmrnhozdroje3Click(QObject *Sender);
+  void digitlnvoltmetrstejnosmrnhozdroje2Click(QObject *Sender);
+  void digitlnvoltmetrstdavhozdroje50Hz1Click(QObject *Sender);
+  void zobrazitvoltmetrstejnosmrnhozdroje4Click(QObject *Sender);
+  // A stream lost under the program and its return (form_stream_return.cpp).
+  void AudioIn1Lost(QObject *Sender);
+  void AudioOut1Lost(QObject *Sender);
+  void AudioIn1Restored(QObject *Sender);
+  void AudioOut1Restored(QObject *Sender);
+
+  // Tone frequency in hertz, never below 20.
+  int32_t ToneFrequency = 0;
+
+  // The mixer's volume control of the recording line source, found by the
+  // mixer set-up at start-up and again after a sound device came back; null
+  // when the mixer has none.
+  TAudioControl *RecordingLineVolume = nullptr;
+
+  // What screen readers are offered of the window (form_accessibility); the
+  // measurement cycle has it announce changed readings.
+  InstrumentPanel *Accessibility = nullptr;
+
+  // Exposed for tests: the operations below are the window's own.
+  friend class TForm1TestAccess;
+
+private:
+  // Layout (main_window_layout.cpp).
+  void CreateControls();
+  void CreateMenu();
+  void BindEvents();
+  void SetUpMixer();
+  void RenewMixerRouting();
+
+  // Measurement (form_measurement.cpp).
+  void MeasureVoltage();
+  void MeasureCurrent();
+
+  // Meters (form_meters.cpp).
+  void UpdateCurrentMeter();
+  void UpdateVoltageMeter();
+  void UpdateSourceMeter();
+  void PaintCurrentFace();
+  void PaintVoltageFace();
+  void PaintSourceFace();
+  void PaintControlStrip();
+  void DrawCurrentNeedle();
+  void DrawVoltageNeedle();
+  void DrawSourceNeedle();
+  void DrawCurrentScale1();
+  void DrawCurrentScale2();
+  void DrawCurrentScale3();
+  void DrawCurrentScale4();
+  void DrawCurrentScale5();
+  void DrawCurrentScale6();
+  void DrawCurrentScale7();
+  void DrawVoltageScale1();
+  void DrawVoltageScale2();
+  void DrawVoltageScale3();
+  void DrawVoltageScale4();
+  void DrawVoltageScale5();
+  void DrawSourceScale1();
+  void DrawSourceScale2();
+  void DrawSourceScale3();
+  void DrawSourceScale4();
+  void DrawSourceScale5();
+
+  // Generator (form_generator.cpp): steps 1 to 4 of TrackBar1Change, shared
+  // with the sweep's menu command.
+  void RefreshAmplitudeReadout();
+
+  TApplication &Application_;
+  std::unique_ptr<ProcessState> State_;
+  AudioDevices Devices_;
+  RoutingRenewal Routing_;
+};
