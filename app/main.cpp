@@ -7,10 +7,12 @@
 #include "app/process/termination_signals.h"
 
 int main(int argc, char *argv[]) {
-  // --help and --version need no display: answered before Qt looks for one.
-  if (auto status = AnswerHelpOrVersion(ArgumentsAfterProgramName(argc, argv)))
+  // Answered before Qt looks for a display: --help, --version and a refusal
+  // need none.
+  if (auto status = AnswerCommandLine(WithoutQtOptions(ArgumentsAfterProgramName(argc, argv))))
     return *status;
   QApplication app(argc, argv);  // takes Qt's own options out of argv
+  // Whatever Qt left that the list of its options did not foresee.
   if (auto status = AnswerCommandLine(ArgumentsAfterProgramName(argc, argv)))
     return *status;
   InstallFontSubstitutes();

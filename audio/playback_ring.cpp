@@ -20,9 +20,10 @@ int PlaybackRing::TakeFinished() {
   return Finished_.Pop(index) ? index : -1;
 }
 
-int PlaybackRing::Read(int16_t *Out, size_t Frames) {
-  int finished = 0;
-  size_t samples = Frames * Channels_;
+size_t PlaybackRing::Take(int16_t *Out, size_t Frames, int &Finished) {
+  Finished = 0;
+  const size_t wanted = Frames * Channels_;
+  size_t samples = wanted;
   // Empty buffers finish at once; the bound keeps a stream of them from
   // holding the audio thread here.
   int taken = 0;
@@ -41,11 +42,17 @@ int PlaybackRing::Read(int16_t *Out, size_t Frames) {
     if (Offset_ == Length_[Current_]) {
       Finished_.Push(Current_);
       Current_ = -1;
-      ++finished;
+      ++Finished;
     }
   }
-  if (samples > 0) {
-    std::memset(Out, 0, samples * sizeof(int16_t));
+  return (wanted - samples) / Channels_;
+}
+
+int PlaybackRing::Read(int16_t *Out, size_t Frames) {
+  int finished = 0;
+  const size_t frames = Take(Out, Frames, finished);
+  if (frames < Frames) {
+    std::memset(Out + frames * Channels_, 0, (Frames - frames) * Channels_ * sizeof(int16_t));
     if (!Starved_)
       Gaps_.fetch_add(1, std::memory_order_relaxed);
     Starved_ = true;

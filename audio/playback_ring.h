@@ -26,6 +26,11 @@ public:
   // buffers, silence where none is queued. Returns how many buffers this call
   // finished.
   int Read(int16_t *Out, size_t Frames);
+  // Audio thread: writes at most Frames frames of queued sound into Out and
+  // nothing else; Finished gets how many buffers this call finished. Returns
+  // the frames written. For a sink with a queue of its own, which goes on
+  // playing while the ring waits for a refill.
+  size_t Take(int16_t *Out, size_t Frames, int &Finished);
 
   int Buffers() const { return NumBuffers_; }
   int16_t *Data(int Index) { return Storage_.data() + static_cast<size_t>(Index) * BufferSamples_; }

@@ -45,5 +45,10 @@ std::optional<int32_t> IntegerFromText(std::string_view Text) {
 }
 
 std::string NotAnIntegerMessage(std::string_view Text) {
-  return "'" + std::string(Text) + "' is not a valid integer value";
+  // Appended in order rather than "'" + std::string(Text) + ...: GCC 12's
+  // optimiser warns (-Wrestrict) about the insert at the front of the latter.
+  std::string message = "'";
+  message += Text;
+  message += "' is not a valid integer value";
+  return message;
 }

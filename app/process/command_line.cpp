@@ -1,5 +1,6 @@
 #include "app/process/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #ifndef TZ4_VERSION
@@ -48,6 +49,32 @@ QString RefusalText(const QString &Argument) {
   if (Argument.startsWith(QLatin1Char('-')))
     return QStringLiteral("tz4panel: neznámá volba „%1“\n").arg(Argument);
   return QStringLiteral("tz4panel: nečekaný argument „%1“\n").arg(Argument);
+}
+
+QStringList WithoutQtOptions(const QStringList &Arguments) {
+  // The options of QGuiApplication, QApplication and the X11 platform, which
+  // Qt also takes with two dashes.
+  static const QStringList withValue = {
+      "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+      "-qwindowicon", "-qwindowtitle", "-session", "-style", "-stylesheet", "-display",
+      "-geometry", "-title", "-icon", "-name", "-visual"};
+  static const QStringList alone = {"-reverse", "-widgetcount", "-testability", "-sync",
+                                    "-nograb", "-dograb"};
+  static const QStringList joined = {"-style=", "-stylesheet=", "-qmljsdebugger=", "-dialogs=",
+                                     "-fontengine="};
+  QStringList left;
+  for (qsizetype i = 0; i < Arguments.size(); ++i) {
+    QString option = Arguments[i];
+    if (option.startsWith(QLatin1String("--")))
+      option.remove(0, 1);
+    if (withValue.contains(option))
+      ++i;
+    else if (!alone.contains(option) &&
+             std::none_of(joined.begin(), joined.end(),
+                          [&](const QString &Start) { return option.startsWith(Start); }))
+      left << Arguments[i];
+  }
+  return left;
 }
 
 QStringList ArgumentsAfterProgramName(int argc, char **argv) {

@@ -29,12 +29,17 @@ constexpr int CommandLineUsageError = 2;
 
 QStringList ArgumentsAfterProgramName(int argc, char **argv);
 
+// Arguments without Qt's own options and their values, as Qt takes them out
+// once the application object exists. Lets the command line be answered
+// before that object looks for a display.
+QStringList WithoutQtOptions(const QStringList &Arguments);
+
 // Before the application object exists (no display needed): answers --help
 // and --version on standard output and returns 0; otherwise returns nothing.
 std::optional<int> AnswerHelpOrVersion(const QStringList &Arguments);
 
-// After the application object has taken Qt's own options out of argv:
-// answers --help and --version, or refuses what is left (one line and the
-// usage on standard error, status 2); returns nothing when the program may
-// start.
+// With Qt's own options taken out (WithoutQtOptions, or the application
+// object's own parsing): answers --help and --version, or refuses what is left
+// (one line and the usage on standard error, status 2); returns nothing when
+// the program may start.
 std::optional<int> AnswerCommandLine(const QStringList &Arguments);

@@ -2,6 +2,9 @@
 // program (server stopped, card unplugged) and for its return. The components
 // reopen the streams by themselves; the window makes the readings honest while
 // the input is gone and restores the mixer routing when the device is back.
+// Sound lost under running streams (overruns, underruns) is told on stderr.
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -32,5 +35,31 @@ void TForm1::RenewMixerRouting() {
     Routing_.Applied();
   } catch (const std::exception &error) {
     std::fprintf(stderr, "tz4panel: mixer not set up again: %s\n", error.what());
+  }
+}
+
+void TForm1::WatchLostSound() {
+  // The components count what they lose; once a second is soon enough for a
+  // line that comes at most every ten seconds.
+  LostSoundWatch_ = new QTimer(this);
+  LostSoundWatch_->setInterval(1000);
+  connect(LostSoundWatch_, &QTimer::timeout, this, [this] { ReportLostSound(); });
+  LostSoundWatch_->start();
+}
+
+void TForm1::ReportLostSound() {
+  static QElapsedTimer clock;
+  if (!clock.isValid())
+    clock.start();
+  SoundTroubleCounts counts;
+  if (AudioIn1) {
+    counts.RecordingOverruns = AudioIn1->DeviceOverruns();
+    counts.DroppedFrames = AudioIn1->Overruns();
+  }
+  if (AudioOut1)
+    counts.PlaybackUnderruns = AudioOut1->Underruns();
+  if (const auto line = LostSound_.Offer(counts, clock.elapsed())) {
+    std::fputs(line->c_str(), stderr);
+    std::fflush(stderr);
   }
 }

@@ -27,6 +27,7 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
   AudioIn1->Stereo = true;
   AudioMixer1->MixerID = 0;
   BindEvents();
+  WatchLostSound();
   Accessibility = MakeFormAccessible(*this);
 
   Application_.Guarded([this] { FormCreate(this); });

@@ -11,9 +11,11 @@
 #include "app/window/process_state.h"
 #include "app/window/routing_renewal.h"
 #include "audio/audio_devices.h"
+#include "audio/sound_trouble_report.h"
 
 class InstrumentPanel;
 class QMenuBar;
+class QTimer;
 class TApplication;
 
 class TForm1 : public QMainWindow {
@@ -134,6 +136,9 @@ private:
   void BindEvents();
   void SetUpMixer();
   void RenewMixerRouting();
+  // Sound lost under the streams, told on stderr (form_stream_return.cpp).
+  void WatchLostSound();
+  void ReportLostSound();
 
   // Measurement (form_measurement.cpp).
   void MeasureVoltage();
@@ -176,4 +181,6 @@ private:
   std::unique_ptr<ProcessState> State_;
   AudioDevices Devices_;
   RoutingRenewal Routing_;
+  QTimer *LostSoundWatch_ = nullptr;
+  SoundTroubleReport LostSound_;
 };

@@ -30,9 +30,7 @@ void PulseOut::Play(pa_stream *Stream) {
     Queue_ = attr->tlength;
   // The server's first request may have come and gone while the ring was
   // being filled: answer it now.
-  const size_t room = pa_stream_writable_size(Stream_);
-  if (room != static_cast<size_t>(-1) && room > 0)
-    Feed(Stream_, room);
+  FeedWhatTheServerAsks();
   // Buffers that finished just before a loss are refilled now.
   Signal_->Notify();
 }
@@ -108,27 +106,45 @@ void PulseOut::Write(pa_stream *Stream, size_t Bytes, void *Self) {
 }
 
 void PulseOut::Feed(pa_stream *Stream, size_t Bytes) {
+  // Only queued sound is written, never silence in its place: while the ring
+  // waits for a refill the server plays on from its own queue, and the rest
+  // of its request is answered as soon as the refill is queued
+  // (RefillFinished). Silence reaches the speaker only when the server's
+  // queue runs out, and the server counts that as an underflow.
   while (Bytes >= static_cast<size_t>(FrameBytes_)) {
     void *data = nullptr;
     size_t chunk = Bytes;
     if (pa_stream_begin_write(Stream, &data, &chunk) < 0 || !data)
       break;
     chunk -= chunk % FrameBytes_;
-    if (chunk == 0) {
+    int finished = 0;
+    const size_t frames =
+        chunk == 0 ? 0 : Ring_->Take(static_cast<int16_t *>(data), chunk / FrameBytes_, finished);
+    const size_t bytes = frames * FrameBytes_;
+    if (bytes == 0) {
       pa_stream_cancel_write(Stream);
       break;
     }
-    const int finished = Ring_->Read(static_cast<int16_t *>(data), chunk / FrameBytes_);
-    if (pa_stream_write(Stream, data, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+    if (pa_stream_write(Stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
       break;
-    Bytes -= chunk;
-    Written_ += chunk;
+    Bytes -= bytes;
+    Written_ += bytes;
     // Each finished inside this chunk; its end counts as the chunk's end,
     // which hands it back at most one chunk late.
     for (int i = 0; i < finished; ++i)
       CopiedEnds_.push_back(Written_);
+    if (bytes < chunk)
+      break;  // the ring is empty until the next refill
   }
   Release();
+}
+
+void PulseOut::FeedWhatTheServerAsks() {
+  if (!Stream_ || !Feeding_)
+    return;
+  const size_t room = pa_stream_writable_size(Stream_);
+  if (room != static_cast<size_t>(-1) && room > 0)
+    Feed(Stream_, room);
 }
 
 void PulseOut::Release() {
@@ -170,12 +186,19 @@ void PulseOut::RefillFinished() {
   // Buffers finish in the order they were queued, so refilling them as they
   // come keeps the ring order 0, 1, 2, 3, 0, ...
   int index;
+  bool refilled = false;
   while (Stream_ && Taken_ < Released_.load() && (index = Ring_->TakeFinished()) >= 0) {
+    refilled = true;
     ++Taken_;
     if (!FillAndQueue(*Ring_, index, OnFillBuffer, Filled_) && ++KeptOut_ == NumBuffers)
       CloseStream();  // nothing left to play
   }
   Refilling_ = false;
+  // What the server asked for while the ring was empty goes out now.
+  if (refilled && Stream_) {
+    PulseConnection::Lock lock(*Connection_);
+    FeedWhatTheServerAsks();
+  }
 }
 
 void PulseOut::HandleLoss() {

@@ -26,8 +26,9 @@ public:
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
-  // Gaps in the queued sound plus times the server itself ran out of it.
-  int64_t Underruns() const override { return (Ring_ ? Ring_->Gaps() : 0) + ServerUnderflows(); }
+  // Times the server ran out of sound and played silence. The ring never
+  // puts silence in the stream (see Feed), so these are the only gaps.
+  int64_t Underruns() const override { return ServerUnderflows(); }
   int64_t ServerUnderflows() const { return ServerUnderflows_.load(); }
 
   // Open without a stream, waiting for the server: from OnLost, or from a
@@ -40,6 +41,7 @@ private:
   static void StateChanged(pa_stream *Stream, void *Self);
   static void Underflowed(pa_stream *Stream, void *Self);
   void Feed(pa_stream *Stream, size_t Bytes);  // lock held
+  void FeedWhatTheServerAsks();                 // lock held
   void Release();                               // lock held
   bool Fail(const std::string &Text);
   pa_stream *OpenStream(std::string &Error);

@@ -51,6 +51,27 @@ TEST(PlaybackRing, RunningDryPlaysSilenceCountsOneGapAndResumesWithTheNextRefill
   EXPECT_EQ(ring.Gaps(), 2);
 }
 
+TEST(PlaybackRing, TakeHandsOutOnlyQueuedSoundAndCountsNoGap) {
+  PlaybackRing ring(2, 4, 2);
+  FillWith(ring, 0, 5);
+  ring.Queue(0, ring.BufferBytes());
+  std::vector<int16_t> out(2 * 6, -1);
+  int finished = -1;
+  EXPECT_EQ(ring.Take(out.data(), 6, finished), 4u);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(out, (std::vector<int16_t>{5, 5, 5, 5, 5, 5, 5, 5, -1, -1, -1, -1}));
+  EXPECT_EQ(ring.Take(out.data(), 6, finished), 0u);
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(ring.Gaps(), 0);
+
+  // The next refill goes on where the last one ended.
+  FillWith(ring, 1, 6);
+  ring.Queue(1, ring.BufferBytes());
+  EXPECT_EQ(ring.Take(out.data(), 3, finished), 3u);
+  EXPECT_EQ(Play(ring, 2, nullptr, 2), (std::vector<int16_t>{6, 6, 0, 0}));
+  EXPECT_EQ(ring.Gaps(), 1);
+}
+
 TEST(PlaybackRing, QueuedLengthIsCutToTheBufferAndToWholeFrames) {
   struct Case {
     int32_t Bytes;

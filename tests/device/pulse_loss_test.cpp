@@ -120,7 +120,7 @@ TEST(PulseLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
     EXPECT_EQ(fills.CountDuringFill[k], static_cast<int64_t>(k)) << "fill " << k;
   const RampMatch match = MatchIndexRamp(played);
   ASSERT_TRUE(match.Found) << "nothing reached the new server's output sink";
-  EXPECT_EQ(match.Mismatches, 0u);
+  ExpectRampInOrder(match, out.Underruns(), recorder.Overruns());
 }
 
 TEST(PulseLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
@@ -171,7 +171,7 @@ TEST(PulseLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
     EXPECT_EQ(fills.CountDuringFill[k], static_cast<int64_t>(k)) << "fill " << k;
   const RampMatch match = MatchIndexRamp(played);
   ASSERT_TRUE(match.Found) << "nothing reached the output sink";
-  EXPECT_EQ(match.Mismatches, 0u);
+  ExpectRampInOrder(match, out.Underruns(), recorder.Overruns());
   const std::string printed = stderrText.Text();
   EXPECT_EQ(printed, "tz4panel: no sound server yet; waiting for one to start\n");
 }

@@ -70,7 +70,7 @@ TEST_F(PulseStreams, OutputSinkPlaysWhatWasFilledSampleExactInRingOrder) {
   ASSERT_TRUE(match.Found) << "nothing reached the output sink";
   EXPECT_LT(match.FirstIndex, 4096) << "the sink's first sound lies inside the first buffer";
   EXPECT_GE(match.Samples, 8u * 4096) << "several buffer joins played";
-  EXPECT_EQ(match.Mismatches, 0u);
+  ExpectRampInOrder(match, 0, recorder.Overruns());
 }
 
 TEST_F(PulseStreams, OutputCountsTheServerRunningDryWhileItsFeedStalls) {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -82,8 +84,39 @@ RampMatch MatchIndexRamp(const std::vector<int16_t> &Played) {
   match.Found = true;
   match.FirstIndex = Played[first] - 1;
   match.Samples = last - first;
-  for (size_t m = 0; m < match.Samples; ++m)
-    if (Played[first + m] != RampAt(match.FirstIndex + static_cast<int64_t>(m)))
+  std::ostringstream story;
+  int64_t expected = match.FirstIndex;
+  size_t stretchStart = first;
+  auto tell = [&](size_t End, const char *What) {
+    story << "[" << stretchStart - first << "] " << What << " " << End - stretchStart << "; ";
+    stretchStart = End;
+  };
+  story << "ramp from " << match.FirstIndex << ": ";
+  for (size_t m = first; m < last; ++m) {
+    if (Played[m] == 0) {
+      if (Played[m - 1] != 0) {
+        tell(m, "ramp");
+        ++match.Silences;
+      }
+      continue;
+    }
+    if (m > first && Played[m - 1] == 0)
+      tell(m, "silence");
+    if (Played[m] != RampAt(expected)) {
       ++match.Mismatches;
+      tell(m, "ramp");
+      story << "jump from " << expected % 32000 << " to " << Played[m] - 1 << "; ";
+      expected = Played[m] - 1;
+    }
+    ++expected;
+  }
+  tell(last, "ramp");
+  match.Story = story.str();
   return match;
+}
+
+void ExpectRampInOrder(const RampMatch &Match, int64_t Underruns, int RecorderOverruns) {
+  EXPECT_EQ(RecorderOverruns, 0) << "the recorder lost sound";
+  EXPECT_EQ(Match.Mismatches, 0u) << Match.Story;
+  EXPECT_LE(Match.Silences, Underruns) << "silence the output did not count: " << Match.Story;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "audio/audio_io.h"
@@ -37,6 +38,19 @@ struct RampMatch {
   bool Found = false;
   int64_t FirstIndex = 0;  // stream index (mod 32000) of the first sound
   size_t Samples = 0;      // from the first to the last sound
+  // Places where the ramp does not go on from the sample before: sound lost,
+  // repeated or out of order.
   size_t Mismatches = 0;
+  // Stretches of silence inside the sound after which the ramp goes on where
+  // it stopped: the server ran dry and played silence meanwhile.
+  int Silences = 0;
+  std::string Story;  // the recording as stretches of ramp and silence
 };
+// Follows the ramp from the first sound to the last; silence does not move
+// the expected index on.
 RampMatch MatchIndexRamp(const std::vector<int16_t> &Played);
+// What a recording of the ramp may show: every sample in order, none lost,
+// repeated or swapped; silence inside it only where the server ran dry, each
+// time counted by the output (Underruns). A recorder that lost sound itself
+// (RecorderOverruns) proves nothing about the order.
+void ExpectRampInOrder(const RampMatch &Match, int64_t Underruns, int RecorderOverruns);

@@ -54,8 +54,12 @@ LinePlayer::~LinePlayer() {
 OutputRecorder::OutputRecorder() {
   QObject::connect(&Process_, &QProcess::readyReadStandardOutput,
                    [this] { Data_ += Process_.readAllStandardOutput(); });
+  QObject::connect(&Process_, &QProcess::readyReadStandardError,
+                   [this] { Log_ += Process_.readAllStandardError(); });
+  // Verbose: the recorder says "Stream overrun." when the server dropped
+  // sound it had not taken.
   Process_.start("parec", {"--device=tz4_out.monitor", "--format=s16le", "--rate=22050",
-                           "--channels=1", "--raw", "--latency-msec=20"});
+                           "--channels=1", "--raw", "--latency-msec=20", "--verbose"});
   Process_.waitForStarted();
 }
 
@@ -70,6 +74,8 @@ std::vector<int16_t> OutputRecorder::Stop() {
   Process_.terminate();
   Process_.waitForFinished();
   Data_ += Process_.readAllStandardOutput();
+  Log_ += Process_.readAllStandardError();
+  Overruns_ = static_cast<int>(Log_.count("Stream overrun"));
   std::vector<int16_t> samples(Data_.size() / 2);
   std::memcpy(samples.data(), Data_.constData(), samples.size() * 2);
   return samples;

@@ -47,10 +47,16 @@ public:
   OutputRecorder();
   ~OutputRecorder();
   std::vector<int16_t> Stop();
+  // After Stop: times the server dropped recorded sound because the recorder
+  // did not take it in time. A recording with a loss proves nothing about
+  // the order of what was played.
+  int Overruns() const { return Overruns_; }
 
 private:
   QProcess Process_;
   QByteArray Data_;
+  QByteArray Log_;
+  int Overruns_ = 0;
 };
 
 // Everything written to file descriptor 2 between construction and Text().

@@ -155,6 +155,14 @@ start_server() {
     cat "$root/pipewire.log" >&2
     return 1
   fi
+  # Graph cycles of 1024 frames (46 ms at 22050 Hz) whatever the clients ask
+  # for. In the 256-frame cycles the clients' latencies give, a busy two-core
+  # machine now and then has a client miss its cycle ("client too slow!" in
+  # pipewire's log): the sink then plays a cycle of silence in place of the
+  # tone and no pulse client is told of it, as no server underflow is
+  # counted. A desktop's graph runs on a less crowded machine; the test
+  # server gets the headroom instead.
+  pw-metadata -n settings 0 clock.force-quantum 1024 >/dev/null
   wireplumber >"$root/wireplumber.log" 2>&1 </dev/null &
   server_pids+=($!)
   pipewire-pulse >"$root/pipewire-pulse.log" 2>&1 </dev/null &

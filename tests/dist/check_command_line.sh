@@ -1,6 +1,6 @@
 #!/bin/bash
-# The program's command line: --help and --version answer without a display,
-# Qt's own options pass, anything else is refused with status 2.
+# The program's command line: Qt's own options pass, anything else is refused
+# with status 2; --help, --version and a refusal need no display.
 #
 #   check_command_line.sh PROGRAM VERSION
 set -u
@@ -44,9 +44,14 @@ expect 0 "$usage" -- "${headless[@]}" -h
 expect 0 "tz4panel $version" -- "${headless[@]}" --version
 # The first argument decides.
 expect 0 "$usage" -- "${headless[@]}" --help --bogus
+# Nor does a refusal, also after Qt's own options.
+expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${headless[@]}" --bogus
+expect 2 'err:tz4panel: nečekaný argument „measurement.txt“' -- "${headless[@]}" measurement.txt
+expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${headless[@]}" -style fusion -reverse --bogus
+expect 0 "tz4panel $version" -- "${headless[@]}" --platform offscreen --version
 
-# Refusals come after Qt has taken its own options: give it a platform, and
-# a runtime folder as a desktop session has (else Qt warns about it first).
+# With a platform, and a runtime folder as a desktop session has (else Qt
+# warns about it first).
 qt=(env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch" "$program")
 expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${qt[@]}" --bogus
 expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${qt[@]}" --bogus --help

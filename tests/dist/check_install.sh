@@ -27,6 +27,11 @@ share/applications/tz4panel.desktop
 share/doc/tz4panel/README.md
 share/doc/tz4panel/changelog.gz
 share/doc/tz4panel/copyright
+share/doc/tz4panel/docs/screenshots/digital.png
+share/doc/tz4panel/docs/screenshots/hidden.png
+share/doc/tz4panel/docs/screenshots/readouts-wide.png
+share/doc/tz4panel/docs/screenshots/start.png
+share/doc/tz4panel/docs/screenshots/sweep.png
 share/icons/hicolor/scalable/apps/tz4panel.svg
 share/man/man1/tz4panel.1.gz
 share/metainfo/org.example.tz4panel.metainfo.xml"
@@ -36,6 +41,13 @@ if [ "$installed" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$installed")
 fi
 [ -x "$prefix/bin/tz4panel" ] || fail "bin/tz4panel is not executable"
+
+# The installed README points only at installed files: every relative link
+# target, as "](path)", is there beside it.
+doc="$prefix/share/doc/tz4panel"
+for target in $(grep -o '](\([^)#:]*\))' "$doc/README.md" | sed 's/^](\(.*\))$/\1/' | sort -u); do
+  [ -e "$doc/$target" ] || fail "the installed README points at $target, which is not installed"
+done
 
 # Each tool must be silent: hints and warnings count as failures too.
 check_quiet() {

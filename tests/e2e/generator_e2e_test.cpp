@@ -1,6 +1,7 @@
 // The generator as the output sink hears it: the start tone sample for sample,
 // the tone the sliders set, and the steps of a sweep started from the editor
-// row, each new tone from the start of an output buffer on.
+// row, each new tone from the start of an output buffer on, no sample lost,
+// repeated or out of order.
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -48,10 +49,14 @@ protected:
   }
   // Stream samples played so far at most, bounding where a recording starts.
   int64_t SamplesFilled() { return W().AudioOut1->FilledBuffers() * OutputBufferSamples; }
-  // A gap in the tone (the output ran dry) shifts everything recorded after
-  // it; say so when a recording does not match.
-  std::string OutputGaps() {
-    return "the output ran dry " + std::to_string(W().AudioOut1->Underruns()) + " times";
+  // The recording with its silences taken out. The server plays silence
+  // only where it ran dry, which the output counts; a silence it did not
+  // count, or a recorder that lost sound, fails the test.
+  std::vector<int16_t> Heard(OutputRecorder &Recorder) {
+    const Unsilenced heard = WithoutSilences(Recorder.Stop());
+    EXPECT_EQ(Recorder.Overruns(), 0) << "the recorder lost sound";
+    EXPECT_LE(heard.Silences, W().AudioOut1->Underruns()) << "silences the output did not count";
+    return heard.Samples;
   }
 };
 
@@ -73,8 +78,7 @@ TEST_F(Generator, PlaysTheStartToneThenTheToneTheSlidersSet) {
 
   ASSERT_TRUE(PlayBuffers(8));
   const int64_t filled = SamplesFilled();
-  const std::vector<int16_t> played = recorder.Stop();
-  SCOPED_TRACE(OutputGaps());
+  const std::vector<int16_t> played = Heard(recorder);
   ExpectPlayedInOrder(PlayedSettings(played, filled, {StartTone, {20, 32700}}), 2);
 }
 
@@ -113,8 +117,7 @@ TEST_F(Generator, SweepStartedFromTheEditorRowPlaysEachStep) {
 
   ASSERT_TRUE(PlayBuffers(6));
   const int64_t filled = SamplesFilled();
-  const std::vector<int16_t> played = recorder.Stop();
-  SCOPED_TRACE(OutputGaps());
+  const std::vector<int16_t> played = Heard(recorder);
   ExpectPlayedInOrder(
       PlayedSettings(played, filled, {StartTone, {100, 3000}, {110, 3000}, {120, 3000}, {130, 3000}}), 5);
 }

@@ -33,8 +33,15 @@ std::optional<int64_t> AlignRecording(const std::vector<int16_t> &Recorded,
 std::vector<int> SettingsPerBuffer(const std::vector<int16_t> &Recorded, int64_t FirstIndex,
                                    const std::vector<ToneSetting> &Settings) {
   std::vector<int> matches;
+  // From the first sound on: the zeros before it may be no sound at all but a
+  // recorder that was not taking sound yet (a new recording stream on
+  // PipeWire gets silence for its first cycle, whatever plays).
+  size_t sound = 0;
+  while (sound < Recorded.size() && Recorded[sound] == 0)
+    ++sound;
+  const int64_t begin = FirstIndex + static_cast<int64_t>(sound);
   const int64_t end = FirstIndex + static_cast<int64_t>(Recorded.size());
-  for (int64_t b = std::max<int64_t>(0, (FirstIndex + OutputBufferSamples - 1) / OutputBufferSamples);
+  for (int64_t b = std::max<int64_t>(0, (begin + OutputBufferSamples - 1) / OutputBufferSamples);
        (b + 1) * OutputBufferSamples <= end; ++b) {
     int match = -1;
     for (int s = 0; s < static_cast<int>(Settings.size()) && match < 0; ++s) {
@@ -49,4 +56,29 @@ std::vector<int> SettingsPerBuffer(const std::vector<int16_t> &Recorded, int64_t
     matches.push_back(match);
   }
   return matches;
+}
+
+Unsilenced WithoutSilences(const std::vector<int16_t> &Recorded) {
+  Unsilenced out;
+  size_t first = 0;
+  while (first < Recorded.size() && Recorded[first] == 0)
+    ++first;
+  size_t last = Recorded.size();
+  while (last > first && Recorded[last - 1] == 0)
+    --last;
+  out.Samples.assign(Recorded.begin(), Recorded.begin() + first);
+  for (size_t k = first; k < last;) {
+    size_t zeros = 0;
+    while (k + zeros < last && Recorded[k + zeros] == 0)
+      ++zeros;
+    if (zeros >= MinSilenceSamples) {
+      ++out.Silences;
+      k += zeros;
+      continue;
+    }
+    out.Samples.insert(out.Samples.end(), Recorded.begin() + k, Recorded.begin() + k + zeros + 1);
+    k += zeros + 1;
+  }
+  out.Samples.insert(out.Samples.end(), Recorded.begin() + last, Recorded.end());
+  return out;
 }

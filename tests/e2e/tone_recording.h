@@ -24,7 +24,20 @@ std::optional<int64_t> AlignRecording(const std::vector<int16_t> &Recorded,
 
 inline constexpr int OutputBufferSamples = 4096;
 
-// For each output buffer that the recording holds whole, in order, the index
-// in Settings of the one setting it matches sample for sample, or -1.
+// A recording with the silences inside its sound taken out: stretches of at
+// least MinSilenceSamples zero samples between the first and the last sound
+// (the tone itself has at most two zeros in a row). Where a sound server ran
+// dry it played silence and then went on with the stream where it stopped,
+// so without them the recording is the stream again.
+inline constexpr int MinSilenceSamples = 16;
+struct Unsilenced {
+  std::vector<int16_t> Samples;
+  int Silences = 0;
+};
+Unsilenced WithoutSilences(const std::vector<int16_t> &Recorded);
+
+// For each output buffer that the recording holds whole from its first sound
+// on, in order, the index in Settings of the one setting it matches sample for
+// sample, or -1.
 std::vector<int> SettingsPerBuffer(const std::vector<int16_t> &Recorded, int64_t FirstIndex,
                                    const std::vector<ToneSetting> &Settings);
