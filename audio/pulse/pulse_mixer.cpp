@@ -1,14 +1,16 @@
 #include "audio/pulse/pulse_mixer.h"
 
+#include <cstdio>
 #include <stdexcept>
 
+#include "audio/bounded_call.h"
 #include "audio/pulse/pulse_volume.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 // How long a question to the server may keep the user-interface thread.
-constexpr auto AnswerTimeout = 1000ms;
+constexpr auto AnswerTimeout = DeviceCallLimit;
 
 // What one device query brings back.
 struct TDeviceAnswer {
@@ -100,6 +102,7 @@ void PulseMixer::Open() {
                              std::to_string(MixerID));
   if (!Connection_->Connect())
     throw std::runtime_error("No mixer device present in this system.");
+  Unanswered_ = false;
 
   PulseConnection::Lock lock(*Connection_);
   pa_context *context = Connection_->Context();
@@ -185,11 +188,32 @@ bool PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume &Volume) {
   pa_context *context = Connection_->Context();
   if (!context || pa_context_get_state(context) != PA_CONTEXT_READY)
     return false;
+  if (Unanswered_) {
+    // Sent without waiting: a stopped server takes it when it goes on.
+    pa_operation *operation =
+        Bound.Sink
+            ? pa_context_set_sink_volume_by_name(context, Bound.Device.c_str(), &Volume, nullptr,
+                                                 nullptr)
+            : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
+                                                   nullptr, nullptr);
+    if (!operation)
+      return false;
+    pa_operation_unref(operation);
+    return true;
+  }
   TSuccess result(Connection_.get());
   pa_operation *operation =
       Bound.Sink ? pa_context_set_sink_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                       &Succeeded, &result)
                  : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                         &Succeeded, &result);
-  return Await(*Connection_, operation, result) && result.Ok;
+  if (operation && !Await(*Connection_, operation, result)) {
+    // A server that does not answer (stopped, or hung) is not waited for
+    // again until the mixer is opened anew.
+    Unanswered_ = true;
+    std::fprintf(stderr, "tz4panel: the sound server does not answer; mixer settings are sent "
+                         "without waiting\n");
+    return true;
+  }
+  return result.Done && result.Ok;
 }
