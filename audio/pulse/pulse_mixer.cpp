@@ -11,6 +11,10 @@ namespace {
 using namespace std::chrono_literals;
 // How long a question to the server may keep the user-interface thread.
 constexpr auto AnswerTimeout = DeviceCallLimit;
+// How long a setting waits once the server has left one unanswered: enough
+// for libpulse's event thread to put the request on the wire, which the
+// server reads when it goes on (also after the program has ended).
+constexpr auto SendTimeout = 20ms;
 
 // What one device query brings back.
 struct TDeviceAnswer {
@@ -65,10 +69,11 @@ void Succeeded(pa_context *, int Success, void *Result) {
 
 // Waits for an operation's answer (lock held), giving up after the timeout.
 template <typename Answer>
-bool Await(PulseConnection &Connection, pa_operation *Operation, const Answer &Result) {
+bool Await(PulseConnection &Connection, pa_operation *Operation, const Answer &Result,
+           std::chrono::milliseconds Timeout = AnswerTimeout) {
   if (!Operation)
     return false;
-  Connection.WaitLocked([&Result] { return Result.Done; }, AnswerTimeout);
+  Connection.WaitLocked([&Result] { return Result.Done; }, Timeout);
   // A late answer must not reach the caller's ended frame.
   if (!Result.Done)
     pa_operation_cancel(Operation);
@@ -188,32 +193,24 @@ bool PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume &Volume) {
   pa_context *context = Connection_->Context();
   if (!context || pa_context_get_state(context) != PA_CONTEXT_READY)
     return false;
-  if (Unanswered_) {
-    // Sent without waiting: a stopped server takes it when it goes on.
-    pa_operation *operation =
-        Bound.Sink
-            ? pa_context_set_sink_volume_by_name(context, Bound.Device.c_str(), &Volume, nullptr,
-                                                 nullptr)
-            : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
-                                                   nullptr, nullptr);
-    if (!operation)
-      return false;
-    pa_operation_unref(operation);
-    return true;
-  }
   TSuccess result(Connection_.get());
   pa_operation *operation =
       Bound.Sink ? pa_context_set_sink_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                       &Succeeded, &result)
                  : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                         &Succeeded, &result);
-  if (operation && !Await(*Connection_, operation, result)) {
+  if (operation && !Await(*Connection_, operation, result,
+                          Unanswered_ ? SendTimeout : AnswerTimeout)) {
     // A server that does not answer (stopped, or hung) is not waited for
     // again until the mixer is opened anew.
+    if (Unanswered_)
+      return true;
     Unanswered_ = true;
     std::fprintf(stderr, "tz4panel: the sound server does not answer; mixer settings are sent "
                          "without waiting\n");
     return true;
   }
+  if (result.Done)
+    Unanswered_ = false;  // the server answers again
   return result.Done && result.Ok;
 }
