@@ -73,7 +73,9 @@ TEST(SoundSign, AnInputThatStopsDeliveringReadsZeroUntilItsNextBuffer) {
   QElapsedTimer quiet;
   quiet.start();
   ASSERT_TRUE(RunUntil(f, [&] { return !Sign(f).isEmpty(); }, 10, nullptr));
-  EXPECT_GE(quiet.elapsed(), 900) << "five buffer periods of 181 ms";
+  // Five buffer periods of 181 ms after the last buffer, which came up to
+  // 180 ms before the quiet began.
+  EXPECT_GE(quiet.elapsed(), 907 - 180);
   f.Access().Pass();
   EXPECT_EQ(f.Form->Panel2->Caption(), "0.00 V");
   EXPECT_EQ(f.Form->Panel3->Caption(), "0.0 mA");
