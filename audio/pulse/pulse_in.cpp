@@ -70,11 +70,11 @@ bool PulseIn::Start() {
   return true;
 }
 
-bool PulseIn::OpenStream(std::string &Error) {
+bool PulseIn::OpenStream(std::string &Error, std::chrono::milliseconds Timeout) {
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
   Stream_ = OpenPulseStream(*Connection_, Settings_,
-                            {&Read, &StateChanged, &Overflowed, this, &Moved}, Error);
+                            {&Read, &StateChanged, &Overflowed, this, &Moved}, Error, Timeout);
   MovedPending_.store(false);
   const char *device = Stream_ ? pa_stream_get_device_name(Stream_) : nullptr;
   OpenedOn_ = device ? device : "";
@@ -204,7 +204,7 @@ bool PulseIn::Reopen() {
   // starts again with the first sound after it.
   Ring_->RestartPartialBuffer();
   std::string error;
-  if (!OpenStream(error))
+  if (!OpenStream(error, PulseConnection::ReopenTimeout))
     return false;
   Waiting_ = false;
   if (OnRestored)

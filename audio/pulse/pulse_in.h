@@ -40,7 +40,10 @@ private:
   static void Moved(pa_stream *Stream, void *Self);
   void HandleMoved();
   bool Fail(const std::string &Text);
-  bool OpenStream(std::string &Error);
+  // At start the server may take its time; a reopen while the program runs
+  // keeps the window waiting no longer than ReopenTimeout.
+  bool OpenStream(std::string &Error,
+                  std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
   void CloseStream();
   void DeliverFilled();
   void HandleLoss();

@@ -42,7 +42,9 @@ private:
   void Feed(pa_stream *Stream, size_t Bytes);  // lock held
   void Release();                               // lock held
   bool Fail(const std::string &Text);
-  pa_stream *OpenStream(std::string &Error);
+  // As PulseIn::OpenStream.
+  pa_stream *OpenStream(std::string &Error,
+                        std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
   void Play(pa_stream *Stream);
   void CloseStream();
   void RefillFinished();

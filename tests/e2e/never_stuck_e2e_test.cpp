@@ -64,9 +64,9 @@ pid_t SocketOwner(const QString &Path) {
   for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
     if (pid.toInt() <= 0)
       continue;
+    // Qt reads "socket:[N]" as a path relative to the link's folder.
     for (const QFileInfo &fd : QDir("/proc/" + pid + "/fd").entryInfoList(QDir::System))
-      if (fd.symLinkTarget().endsWith(wanted) || QFile::symLinkTarget(fd.filePath()) == wanted ||
-          QFile(fd.filePath()).symLinkTarget() == wanted)
+      if (fd.symLinkTarget().endsWith("/" + wanted))
         return pid.toInt();
   }
   return -1;
