@@ -14,10 +14,13 @@
 // run it on, never ran).
 bool RunBounded(std::function<void()> Call, std::chrono::milliseconds Limit);
 
-// How long the user-interface thread waits for one call into a mixer or for
-// the opening of a device: well under half a second, yet long enough for a
-// healthy server on a loaded machine.
+// How long the user-interface thread waits for one call into a mixer: well
+// under half a second, yet long enough for a healthy server on a loaded
+// machine.
 constexpr std::chrono::milliseconds DeviceCallLimit{300};
+// How long the opening of a device may take (a plugin connects to its server
+// first, which takes longer than a setting).
+constexpr std::chrono::milliseconds DeviceOpenLimit{450};
 // How long closing a stream may take: its sound is dropped, nothing is waited
 // for, so a healthy device closes in a few milliseconds.
 constexpr std::chrono::milliseconds StreamCloseLimit{100};

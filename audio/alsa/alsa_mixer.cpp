@@ -148,7 +148,7 @@ void AlsaMixer::Open() {
         opened->Destinations = std::move(result.Destinations);
         opened->Error = std::move(result.Error);
       },
-      DeviceCallLimit);
+      DeviceOpenLimit);
   std::lock_guard<std::mutex> lock(opened->Mutex);
   if (!answered) {
     opened->Abandoned = true;

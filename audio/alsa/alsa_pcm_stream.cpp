@@ -85,7 +85,7 @@ std::unique_ptr<AlsaPcmStream> AlsaPcmStream::Open(const AlsaPcmFormat &Format, 
         opening->Stream = std::move(stream);
         opening->Error = error;
       },
-      DeviceCallLimit);
+      DeviceOpenLimit);
   std::lock_guard<std::mutex> lock(opening->Mutex);
   if (!answered) {
     opening->Abandoned = true;
