@@ -1,7 +1,12 @@
 #include <QApplication>
+#include <QMessageBox>
 
 #include "app/process/application.h"
 #include "app/process/command_line.h"
+#include "app/process/display_check.h"
+#include "app/process/exit_deadline.h"
+#include "app/process/single_instance.h"
+#include "app/process/window_destroyed_watch.h"
 #include "app/controls/controls.h"
 #include "app/window/main_window.h"
 #include "app/process/termination_signals.h"
@@ -11,16 +16,32 @@ int main(int argc, char *argv[]) {
   // need none.
   if (auto status = AnswerCommandLine(WithoutQtOptions(ArgumentsAfterProgramName(argc, argv))))
     return *status;
+  if (auto status = RefuseWithoutDisplay(argc, argv))
+    return *status;
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   // Whatever Qt left that the list of its options did not foresee.
   if (auto status = AnswerCommandLine(ArgumentsAfterProgramName(argc, argv)))
     return *status;
   InstallFontSubstitutes();
+  // A second panel on the same display touches nothing: the first one comes
+  // to the front instead.
+  SingleInstance instance(SingleInstance::CurrentDisplay(), SingleInstance::RuntimeDirectory());
+  if (!instance.Claim()) {
+    if (!instance.AskRunningToRaise())
+      QMessageBox::information(nullptr, QStringLiteral("tz4panel"), AlreadyRunningText());
+    return 0;
+  }
   TApplication application;
   // Before the window: a signal during start-up still ends the program
   // through the window's clean-up.
   TerminationSignals terminationSignals;
   TForm1 Form1(MakeSystemAudioDevices(), application);
+  instance.RaiseOnRequest(&Form1);
+  WindowDestroyedWatch destroyedWatch(Form1);
   Form1.show();
-  return terminationSignals.Received() ? 0 : app.exec();
+  const int status = terminationSignals.Received() ? 0 : app.exec();
+  // The window's clean-up follows; what hangs in a sound library is left
+  // behind.
+  ArmExitDeadline(ExitLimit, status);
+  return status;
 }

@@ -48,6 +48,20 @@ public:
   // The lost stream runs again; buffers arrive as before.
   TStreamEvent OnRestored;
 
+  // Open without a running stream: lost (between OnLost and OnRestored), or
+  // started before its device was there and waiting for it.
+  virtual bool Waiting() const { return false; }
+  // Whether the device is reached through a sound server (what a waiting
+  // stream waits for is then the server).
+  virtual bool ThroughSoundServer() const { return false; }
+
+  // The sound server moved the running recording to another device than the
+  // one it was opened on (the device went away, or the user moved it).
+  // Device names the device recorded now, as the desktop shows it; empty when
+  // the recording is back on the device it was opened on.
+  using TMovedEvent = std::function<void(const std::string &Device)>;
+  TMovedEvent OnMoved;
+
   // Frames dropped because no buffer was free (diagnostics only).
   virtual int64_t Overruns() const { return 0; }
   // Times the device or the sound server lost recorded sound before the

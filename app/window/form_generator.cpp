@@ -53,6 +53,7 @@ bool TForm1::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
   for (int32_t i = 0; i < count; ++i)
     samples[i] = ToneSample(ToneIndex(count, filled, i), AudioOut1->FrameRate, ToneFrequency,
                             State().Amplitude);
+  NoteOutputBuffer();
   return true;
 }
 

@@ -16,13 +16,23 @@ void TForm1::AudioIn1Lost(QObject *) {
   // level switching returns to full level by its own rule.
   ClearInputSamples(State().InputSamples);
   Routing_.StreamLost();
+  WatchInput(false);
 }
 
-void TForm1::AudioOut1Lost(QObject *) { Routing_.StreamLost(); }
+void TForm1::AudioOut1Lost(QObject *) {
+  Routing_.StreamLost();
+  WatchOutput(false);
+}
 
-void TForm1::AudioIn1Restored(QObject *) { RenewMixerRouting(); }
+void TForm1::AudioIn1Restored(QObject *) {
+  WatchInput(true);
+  RenewMixerRouting();
+}
 
-void TForm1::AudioOut1Restored(QObject *) { RenewMixerRouting(); }
+void TForm1::AudioOut1Restored(QObject *) {
+  WatchOutput(true);
+  RenewMixerRouting();
+}
 
 void TForm1::RenewMixerRouting() {
   if (!Routing_.Due())

@@ -4,20 +4,23 @@
 #include <exception>
 
 #include "app/process/application.h"
+#include "app/process/exit_deadline.h"
 #include "app/window/form_accessibility.h"
 #include "app/accessibility/instrument_panel.h"
 #include "app/window/mixer_setup.h"
+#include "app/window/sound_watch.h"
 #include "measure/level_switching.h"
 
 TForm1::TForm1(AudioDevices Devices, TApplication &Application)
     : Application_(Application), State_(std::make_unique<ProcessState>()),
-      Devices_(std::move(Devices)) {
+      Devices_(std::move(Devices)), SoundWatch_(std::make_unique<SoundWatch>()) {
   AudioIn1 = Devices_.In.get();
   AudioOut1 = Devices_.Out.get();
   AudioMixer1 = Devices_.Mixer.get();
   Application_.MainForm = this;
 
   CreateControls();
+  SoundWatch_->DesignedCaption = windowTitle();
   CreateMenu();
   // The designed component settings.
   AudioOut1->FrameRate = 22050;
@@ -29,12 +32,18 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
   BindEvents();
   WatchLostSound();
   Accessibility = MakeFormAccessible(*this);
+  // Qt ends the process at once when the connection to the display breaks
+  // (a logout can do that): the desktop's mixer is put back all the same.
+  RunAtUnexpectedExit([this] { AudioMixer1->RestoreRemembered(); });
 
   Application_.Guarded([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {
+  RunAtUnexpectedExit(nullptr);
   Application_.SetOnIdle(nullptr);
+  SoundWatch_->InputTimer.stop();
+  SoundWatch_->OutputTimer.stop();
   // Its instruments read this window's state, which goes before the widgets.
   delete Accessibility;
   Accessibility = nullptr;
@@ -83,6 +92,7 @@ void TForm1::BindEvents() {
   AudioOut1->OnLost = [this] { AudioOut1Lost(this); };
   AudioIn1->OnRestored = [this] { AudioIn1Restored(this); };
   AudioOut1->OnRestored = [this] { AudioOut1Restored(this); };
+  AudioIn1->OnMoved = [this](const std::string &Device) { AudioIn1Moved(Device); };
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -149,6 +159,7 @@ void TForm1::FormCreate(QObject *) {
   AudioIn1->Start();
   if (!AudioOut1->Start())
     AudioOut1->Start();
+  StartSoundWatch();
 
   Application_.SetOnIdle([this](QObject *Sender, bool &Done) { MyIdleEvent(Sender, Done); });
 

@@ -17,6 +17,7 @@ class InstrumentPanel;
 class QMenuBar;
 class QTimer;
 class TApplication;
+struct SoundWatch;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -113,6 +114,12 @@ public:
   void AudioOut1Lost(QObject *Sender);
   void AudioIn1Restored(QObject *Sender);
   void AudioOut1Restored(QObject *Sender);
+  // The server moved the recording to another device (form_sound_sign.cpp).
+  void AudioIn1Moved(const std::string &Device);
+
+  // Shows Text as the no-sound sign (after the window's caption, and as the
+  // window's accessible description); empty Text takes the sign away.
+  void ShowSoundSign(const QString &Text);
 
   // Tone frequency in hertz, never below 20.
   int32_t ToneFrequency = 0;
@@ -177,10 +184,22 @@ private:
   // with the sweep's menu command.
   void RefreshAmplitudeReadout();
 
+  // Whether sound runs, and the sign when it does not (form_sound_sign.cpp).
+  void StartSoundWatch();
+  void NoteInputBuffer();
+  void NoteOutputBuffer();
+  // A stream runs again (true) or was lost (false).
+  void WatchInput(bool Running);
+  void WatchOutput(bool Running);
+  void InputWatchdogDue();
+  void OutputWatchdogDue();
+  void RefreshSoundSign();
+
   TApplication &Application_;
   std::unique_ptr<ProcessState> State_;
   AudioDevices Devices_;
   RoutingRenewal Routing_;
   QTimer *LostSoundWatch_ = nullptr;
   SoundTroubleReport LostSound_;
+  std::unique_ptr<SoundWatch> SoundWatch_;
 };

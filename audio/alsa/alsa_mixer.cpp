@@ -1,9 +1,13 @@
 #include "audio/alsa/alsa_mixer.h"
 
 #include <cctype>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
+#include "audio/bounded_call.h"
 #include "audio/quiet_sound_libraries.h"
 
 namespace {
@@ -83,41 +87,111 @@ constexpr snd_mixer_selem_channel_id_t Right = SND_MIXER_SCHN_FRONT_RIGHT;
 
 }  // namespace
 
+// What an opening brings back from the device's call thread. An opening
+// abandoned by the caller closes what it opened once it returns.
+struct AlsaMixer::TOpened {
+  std::mutex Mutex;
+  bool Abandoned = false;
+  snd_mixer_t *Mixer = nullptr;
+  std::vector<TBound> Bound;
+  std::vector<TDestination> Destinations;
+  std::string Error;
+};
+
 AlsaMixer::~AlsaMixer() { Close(); }
 
 void AlsaMixer::Close() {
   Bound_.clear();
-  if (Mixer_)
-    snd_mixer_close(Mixer_);
+  if (Mixer_) {
+    snd_mixer_t *mixer = Mixer_;
+    RunBounded([mixer] { snd_mixer_close(mixer); }, DeviceCallLimit);
+  }
   Mixer_ = nullptr;
+}
+
+void AlsaMixer::Abandon() {
+  // Left open: its call thread may still be inside it.
+  Mixer_ = nullptr;
+  Bound_.clear();
+  if (!AbandonReported_)
+    std::fprintf(stderr, "tz4panel: the mixer does not answer; it is left alone until the "
+                         "sound device returns\n");
+  AbandonReported_ = true;
+}
+
+bool AlsaMixer::OnDevice(std::function<bool()> Call) {
+  auto result = std::make_shared<bool>(false);
+  if (RunBounded([result, Call = std::move(Call)] { *result = Call(); }, DeviceCallLimit))
+    return *result;
+  Abandon();
+  return false;
 }
 
 void AlsaMixer::Open() {
   SilenceSoundLibraryDiagnostics();
   Close();
   Destinations.clear();
-  const std::vector<std::string> devices = MixerDevices();
-  if (devices.empty())
-    throw std::runtime_error("No mixer device present in this system.");
-  if (MixerID < 0 || MixerID >= static_cast<int>(devices.size()))
-    throw std::runtime_error("Function mixerGetDevCaps failed. Mixer device ID: " +
-                             std::to_string(MixerID));
-  const std::string &device = devices[MixerID];
-  if (snd_mixer_open(&Mixer_, 0) < 0) {
-    Mixer_ = nullptr;
+  auto opened = std::make_shared<TOpened>();
+  const int id = MixerID;
+  const bool answered = RunBounded(
+      [opened, id] {
+        TOpened result;
+        OpenDevice(id, result);
+        std::lock_guard<std::mutex> lock(opened->Mutex);
+        if (opened->Abandoned) {
+          if (result.Mixer)
+            snd_mixer_close(result.Mixer);
+          return;
+        }
+        opened->Mixer = result.Mixer;
+        opened->Bound = std::move(result.Bound);
+        opened->Destinations = std::move(result.Destinations);
+        opened->Error = std::move(result.Error);
+      },
+      DeviceOpenLimit);
+  std::lock_guard<std::mutex> lock(opened->Mutex);
+  if (!answered) {
+    opened->Abandoned = true;
+    Abandon();
     throw std::runtime_error("Function mixerOpen failed");
   }
-  if (snd_mixer_attach(Mixer_, device.c_str()) < 0 ||
-      snd_mixer_selem_register(Mixer_, nullptr, nullptr) < 0 || snd_mixer_load(Mixer_) < 0) {
-    Close();
-    throw std::runtime_error("Function mixerOpen failed");
+  if (!opened->Error.empty())
+    throw std::runtime_error(opened->Error);
+  // Answered: a device that answers again may be reported again when stuck.
+  AbandonReported_ = false;
+  Mixer_ = opened->Mixer;
+  Bound_ = std::move(opened->Bound);
+  Destinations = std::move(opened->Destinations);
+}
+
+void AlsaMixer::OpenDevice(int MixerID, TOpened &Into) {
+  const std::vector<std::string> devices = MixerDevices();
+  if (devices.empty()) {
+    Into.Error = "No mixer device present in this system.";
+    return;
+  }
+  if (MixerID < 0 || MixerID >= static_cast<int>(devices.size())) {
+    Into.Error = "Function mixerGetDevCaps failed. Mixer device ID: " + std::to_string(MixerID);
+    return;
+  }
+  const std::string &device = devices[MixerID];
+  snd_mixer_t *mixer = nullptr;
+  if (snd_mixer_open(&mixer, 0) < 0) {
+    Into.Error = "Function mixerOpen failed";
+    return;
+  }
+  if (snd_mixer_attach(mixer, device.c_str()) < 0 ||
+      snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 || snd_mixer_load(mixer) < 0) {
+    snd_mixer_close(mixer);
+    Into.Error = "Function mixerOpen failed";
+    return;
   }
 
   // Only the first element of each name: a card's second "Capture" belongs to
   // its second converter, which the program does not record from.
   std::vector<snd_mixer_elem_t *> handles;
   std::vector<TMixerElement> elements;
-  for (snd_mixer_elem_t *e = snd_mixer_first_elem(Mixer_); e; e = snd_mixer_elem_next(e)) {
+  for (snd_mixer_elem_t *e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e)) {
     if (!snd_mixer_selem_is_active(e) || snd_mixer_selem_get_index(e) != 0)
       continue;
     handles.push_back(e);
@@ -125,21 +199,22 @@ void AlsaMixer::Open() {
   }
 
   TMixerLayout layout = BuildMixerLayout(elements);
-  const bool server = IsSoundServer(Mixer_, device);
+  const bool server = IsSoundServer(mixer, device);
   for (const TMixerBinding &binding : layout.Bindings)
-    Bound_.push_back(Bind(handles[binding.Element], binding.Kind, server));
-  Destinations = std::move(layout.Destinations);
-  for (TDestination &destination : Destinations) {
+    Into.Bound.push_back(Bind(handles[binding.Element], binding.Kind, server));
+  Into.Destinations = std::move(layout.Destinations);
+  for (TDestination &destination : Into.Destinations) {
     for (TAudioControl &control : destination.Controls)
-      ReadValues(control);
+      ReadValues(Into.Bound[control.Handle], control);
     for (TSource &source : destination.Sources)
       for (TAudioControl &control : source.Controls)
-        ReadValues(control);
+        ReadValues(Into.Bound[control.Handle], control);
   }
+  Into.Mixer = mixer;
 }
 
 AlsaMixer::TBound AlsaMixer::Bind(snd_mixer_elem_t *Element, TBindingKind Kind,
-                                  bool SoundServer) const {
+                                  bool SoundServer) {
   TBound bound;
   bound.Element = Element;
   bound.Kind = Kind;
@@ -171,8 +246,7 @@ TVolumeLaw AlsaMixer::LawOf(const TAudioControl &Control) const {
   return Bound_[Control.Handle].Law;
 }
 
-void AlsaMixer::ReadValues(TAudioControl &Control) const {
-  const TBound &bound = Bound_[Control.Handle];
+void AlsaMixer::ReadValues(const TBound &bound, TAudioControl &Control) {
   if (bound.Kind == TBindingKind::Selector)
     return;  // the layout already holds the selected item
   const bool capture = bound.Kind == TBindingKind::CaptureVolume;
@@ -203,7 +277,7 @@ void AlsaMixer::ReadValues(TAudioControl &Control) const {
 }
 
 bool AlsaMixer::WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Channel,
-                            int32_t Value) const {
+                            int32_t Value) {
   const bool capture = Bound.Kind == TBindingKind::CaptureVolume;
   long raw = Bound.RawMin;
   if (Bound.Law != TVolumeLaw::Decibel) {
@@ -221,7 +295,7 @@ bool AlsaMixer::WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Ch
 }
 
 bool AlsaMixer::WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Channel,
-                         long Raw) const {
+                         long Raw) {
   const bool capture = Bound.Kind == TBindingKind::CaptureVolume;
   const bool all = Channel == SND_MIXER_SCHN_UNKNOWN;
   int result;
@@ -237,10 +311,21 @@ bool AlsaMixer::WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Chann
 bool AlsaMixer::Apply(const TAudioControl &Control) {
   if (!Mixer_ || Control.Handle < 0 || Control.Handle >= static_cast<int>(Bound_.size()))
     return false;
-  const TBound &bound = Bound_[Control.Handle];
+  const TBound bound = Bound_[Control.Handle];
+  return OnDevice([bound, values = Control.Values] { return WriteValues(bound, values); });
+}
+
+bool AlsaMixer::ApplyFound(const TAudioControl &Found) {
+  if (!Mixer_ || Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
+    return false;
+  const TBound bound = Bound_[Found.Handle];
+  return OnDevice([bound, Found] { return WriteFound(bound, Found); });
+}
+
+bool AlsaMixer::WriteValues(const TBound &bound, const std::vector<TVolume> &Values) {
   if (bound.Kind == TBindingKind::Selector) {
-    for (size_t i = 0; i < Control.Values.size(); ++i) {
-      if (Control.Values[i].Value == 0)
+    for (size_t i = 0; i < Values.size(); ++i) {
+      if (Values[i].Value == 0)
         continue;
       // Every channel of the selector follows the item chosen.
       bool ok = snd_mixer_selem_set_enum_item(bound.Element, Left, i) >= 0;
@@ -255,18 +340,14 @@ bool AlsaMixer::Apply(const TAudioControl &Control) {
     }
     return true;  // nothing selected: nothing to send
   }
-  if (Control.Values.size() == 1)
-    return WriteVolume(bound, SND_MIXER_SCHN_UNKNOWN, Control.Values[0].Value);
-  return WriteVolume(bound, Left, Control.Values[0].Value) &&
-         WriteVolume(bound, Right, Control.Values[1].Value);
+  if (Values.size() == 1)
+    return WriteVolume(bound, SND_MIXER_SCHN_UNKNOWN, Values[0].Value);
+  return WriteVolume(bound, Left, Values[0].Value) && WriteVolume(bound, Right, Values[1].Value);
 }
 
-bool AlsaMixer::ApplyFound(const TAudioControl &Found) {
-  if (!Mixer_ || Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
-    return false;
-  const TBound &bound = Bound_[Found.Handle];
+bool AlsaMixer::WriteFound(const TBound &bound, const TAudioControl &Found) {
   if (bound.Kind == TBindingKind::Selector || Found.DeviceValues.size() != Found.Values.size())
-    return Apply(Found);
+    return WriteValues(bound, Found.Values);
   // The raw values read at opening: a round trip through the 0..65535 scale
   // would move a low setting by a step or more.
   if (Found.DeviceValues.size() == 1)

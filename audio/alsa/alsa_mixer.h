@@ -2,9 +2,17 @@
 // The mixer on ALSA's simple-mixer API. Mixer device 0 is the control device
 // "default" (the sound server's mixer on a desktop, the first card on a bare
 // system); devices 1, 2, ... are the cards hw:0, hw:1, ...
+//
+// A plugin behind the control device may wait for its server without end
+// (PipeWire's when the server was killed, PulseAudio's when it is stopped).
+// Every call into the device therefore runs bounded (audio/bounded_call.h): a
+// call that does not return in time leaves the device behind for good, the
+// program says so once, and the mixer does nothing until it is opened again
+// (when a sound device comes back).
 
 #include <alsa/asoundlib.h>
 
+#include <functional>
 #include <vector>
 
 #include "audio/audio_mixer.h"
@@ -36,12 +44,25 @@ private:
     long MaxCentiDb = 0;
   };
 
+  struct TOpened;
+
   void Close();
-  TBound Bind(snd_mixer_elem_t *Element, TBindingKind Kind, bool SoundServer) const;
-  void ReadValues(TAudioControl &Control) const;
-  bool WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Channel, int32_t Value) const;
-  bool WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Channel, long Raw) const;
+  // Runs Call on the device, bounded; a call that does not return in time
+  // leaves the device behind. Returns Call's result, false when abandoned.
+  bool OnDevice(std::function<bool()> Call);
+  void Abandon();
+
+  // These run on the device's call thread and use only what they are given.
+  static void OpenDevice(int MixerID, TOpened &Into);
+  static TBound Bind(snd_mixer_elem_t *Element, TBindingKind Kind, bool SoundServer);
+  static void ReadValues(const TBound &Bound, TAudioControl &Control);
+  static bool WriteValues(const TBound &Bound, const std::vector<TVolume> &Values);
+  static bool WriteFound(const TBound &Bound, const TAudioControl &Found);
+  static bool WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Channel,
+                          int32_t Value);
+  static bool WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Channel, long Raw);
 
   snd_mixer_t *Mixer_ = nullptr;
   std::vector<TBound> Bound_;  // by control Handle
+  bool AbandonReported_ = false;
 };

@@ -8,7 +8,7 @@ AlsaPcmIn::AlsaPcmIn()
                                   [this] { if (OnRestored) OnRestored(); },
                                   nullptr}) {}
 
-AlsaPcmIn::~AlsaPcmIn() { Stream_.reset(); }
+AlsaPcmIn::~AlsaPcmIn() { AlsaPcmStream::Close(Stream_); }
 
 bool AlsaPcmIn::Fail(const std::string &Text) {
   Error_ = Text;
@@ -64,7 +64,7 @@ int AlsaPcmIn::OpenStream() {
 }
 
 void AlsaPcmIn::Close() {
-  Stream_.reset();
+  AlsaPcmStream::Close(Stream_);
   Revival_.Cancel();
   Open_ = false;
 }
@@ -72,7 +72,7 @@ void AlsaPcmIn::Close() {
 void AlsaPcmIn::StreamEnded() {
   const int error = EndError_.exchange(0);
   PastXruns_ += Stream_->Xruns();
-  Stream_.reset();
+  AlsaPcmStream::Close(Stream_);
   // A buffer begun before the loss is not finished with sound from after it.
   Ring_->RestartPartialBuffer();
   Revival_.StreamLost(snd_strerror(error));

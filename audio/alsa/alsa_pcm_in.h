@@ -19,6 +19,7 @@ public:
   bool Start() override;
   bool Active() const override { return Open_; }
   std::string ErrorText() const override { return Error_; }
+  bool Waiting() const override { return Open_ && !Stream_; }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
 
   // Times the device itself overran and was recovered (diagnostics).

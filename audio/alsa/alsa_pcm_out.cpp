@@ -12,7 +12,7 @@ AlsaPcmOut::AlsaPcmOut()
                                    [this] { if (OnRestored) OnRestored(); },
                                    nullptr}) {}
 
-AlsaPcmOut::~AlsaPcmOut() { Stream_.reset(); }
+AlsaPcmOut::~AlsaPcmOut() { AlsaPcmStream::Close(Stream_); }
 
 bool AlsaPcmOut::Fail(const std::string &Text) {
   Error_ = Text;
@@ -87,7 +87,7 @@ int AlsaPcmOut::StartStream(std::unique_ptr<AlsaPcmStream> Stream) {
 }
 
 void AlsaPcmOut::Close() {
-  Stream_.reset();
+  AlsaPcmStream::Close(Stream_);
   Revival_.Cancel();
   Open_ = false;
 }
@@ -97,7 +97,7 @@ void AlsaPcmOut::StreamEnded() {
   PastXruns_ += Stream_->Xruns();
   // The ring keeps its place: a restored stream plays on from the buffer
   // and sample where this one stopped.
-  Stream_.reset();
+  AlsaPcmStream::Close(Stream_);
   Revival_.StreamLost(snd_strerror(error));
 }
 

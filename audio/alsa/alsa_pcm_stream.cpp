@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <vector>
 
+#include "audio/bounded_call.h"
 #include "audio/quiet_sound_libraries.h"
 
 namespace {
@@ -63,6 +66,37 @@ int Configure(snd_pcm_t *Pcm, AlsaPcmFormat &Format) {
 
 std::unique_ptr<AlsaPcmStream> AlsaPcmStream::Open(const AlsaPcmFormat &Format, int &Error) {
   SilenceSoundLibraryDiagnostics();
+  // What the opening brings back; an opening given up on closes its stream
+  // itself once it returns.
+  struct Opening {
+    std::mutex Mutex;
+    bool Abandoned = false;
+    std::unique_ptr<AlsaPcmStream> Stream;
+    int Error = 0;
+  };
+  auto opening = std::make_shared<Opening>();
+  const bool answered = RunBounded(
+      [opening, Format] {
+        int error = 0;
+        std::unique_ptr<AlsaPcmStream> stream = OpenNow(Format, error);
+        std::lock_guard<std::mutex> lock(opening->Mutex);
+        if (opening->Abandoned)
+          return;  // stream closes here, on this thread
+        opening->Stream = std::move(stream);
+        opening->Error = error;
+      },
+      DeviceOpenLimit);
+  std::lock_guard<std::mutex> lock(opening->Mutex);
+  if (!answered) {
+    opening->Abandoned = true;
+    Error = -ETIMEDOUT;
+    return nullptr;
+  }
+  Error = opening->Error;
+  return std::move(opening->Stream);
+}
+
+std::unique_ptr<AlsaPcmStream> AlsaPcmStream::OpenNow(const AlsaPcmFormat &Format, int &Error) {
   snd_pcm_t *pcm = nullptr;
   // Non-blocking: a card held by another program is refused at once instead
   // of being waited for, and every transfer below returns at once.
@@ -85,10 +119,27 @@ std::unique_ptr<AlsaPcmStream> AlsaPcmStream::Open(const AlsaPcmFormat &Format, 
 AlsaPcmStream::AlsaPcmStream(snd_pcm_t *Pcm, const AlsaPcmFormat &Format, int StopFd)
     : Pcm_(Pcm), Format_(Format), StopFd_(StopFd) {}
 
-AlsaPcmStream::~AlsaPcmStream() {
+void AlsaPcmStream::RequestStop() {
   Stop_.store(true);
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t written = write(StopFd_, &one, sizeof one);
+}
+
+void AlsaPcmStream::Close(std::unique_ptr<AlsaPcmStream> &Stream) {
+  if (!Stream)
+    return;
+  // From here on the thread calls nobody back, even if it is stuck in the
+  // device now and returns only after its owner is gone.
+  Stream->RequestStop();
+  std::shared_ptr<AlsaPcmStream> closing(Stream.release());
+  const snd_pcm_stream_t direction = closing->Format_.Direction;
+  if (!RunBounded([closing]() mutable { closing.reset(); }, StreamCloseLimit))
+    std::fprintf(stderr, "tz4panel: the %s device did not close in time; it is left behind\n",
+                 direction == SND_PCM_STREAM_PLAYBACK ? "playback" : "capture");
+}
+
+AlsaPcmStream::~AlsaPcmStream() {
+  RequestStop();
   if (Thread_.joinable())
     Thread_.join();
   snd_pcm_drop(Pcm_);
@@ -99,9 +150,6 @@ AlsaPcmStream::~AlsaPcmStream() {
 int AlsaPcmStream::Start(TPeriod Period, TEnded Ended) {
   Period_ = std::move(Period);
   Ended_ = std::move(Ended);
-  if (Format_.Direction == SND_PCM_STREAM_CAPTURE)
-    if (const int error = snd_pcm_start(Pcm_); error < 0)
-      return error;
   try {
     Thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error &error) {
@@ -188,10 +236,13 @@ void AlsaPcmStream::Run() {
   snd_pcm_uframes_t written = 0;  // frames of the period in hand written
   int empty = 0;
   auto emptySince = std::chrono::steady_clock::now();
-  int error = 0;
-  while (!Stop_.load(std::memory_order_relaxed)) {
+  // Started here, not by the caller: starting may wait on a plugin's server.
+  int error = playback ? 0 : snd_pcm_start(Pcm_);
+  while (error == 0 && !Stop_.load(std::memory_order_relaxed)) {
     int moved = 0;
     if (playback && !inHand && (moved = RoomForPeriod()) > 0) {
+      if (Stop_.load())
+        break;
       Period_(samples.data(), period);
       inHand = true;
       written = 0;
@@ -203,6 +254,10 @@ void AlsaPcmStream::Run() {
       break;
     }
     if (moved > 0) {
+      // A transfer that waited on a stuck plugin may return after Close gave
+      // the stream up: its owner may be gone.
+      if (Stop_.load())
+        break;
       if (!playback)
         Period_(samples.data(), static_cast<size_t>(moved));
       else if ((written += moved) == period)

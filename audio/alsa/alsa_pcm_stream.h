@@ -5,6 +5,11 @@
 // the stream can be closed at once whatever the device or the sound server
 // behind it does. Overruns and underruns are recovered on the thread; any
 // other error ends the stream and is reported once.
+//
+// Opening and closing may wait on a plugin's server (PulseAudio's plugin waits
+// for a stopped server's answer without end): both run bounded
+// (audio/bounded_call.h), and a stream that does not close in time is left to
+// close on its own.
 
 #include <alsa/asoundlib.h>
 
@@ -32,15 +37,24 @@ public:
   using TEnded = std::function<void(int Error)>;
 
   // Opens and configures the device (does not start it). Null, with Error
-  // set to ALSA's negative error code, when the device refuses.
+  // set to ALSA's negative error code, when the device refuses or does not
+  // answer in time (-ETIMEDOUT).
   static std::unique_ptr<AlsaPcmStream> Open(const AlsaPcmFormat &Format, int &Error);
 
-  // Stops at once, dropping whatever is queued, and closes the device.
+  // Stops the stream at once, dropping whatever is queued, and closes the
+  // device, waiting at most StreamCloseLimit; Stream is null afterwards. The
+  // callbacks given to Start are not called once this has begun.
+  static void Close(std::unique_ptr<AlsaPcmStream> &Stream);
+
+  // Stops at once, dropping whatever is queued, and closes the device
+  // (without a bound: Close is the bounded way).
   ~AlsaPcmStream();
   AlsaPcmStream(const AlsaPcmStream &) = delete;
   AlsaPcmStream &operator=(const AlsaPcmStream &) = delete;
 
-  // Starts the thread. 0, or ALSA's negative error code.
+  // Starts the thread (which starts a capture device). 0, or the negative
+  // error code of a thread that could not be made; a device that refuses to
+  // start ends the stream through Ended.
   int Start(TPeriod Period, TEnded Ended);
 
   // Overruns or underruns of the device itself, recovered (diagnostics).
@@ -50,6 +64,8 @@ public:
 
 private:
   AlsaPcmStream(snd_pcm_t *Pcm, const AlsaPcmFormat &Format, int StopFd);
+  static std::unique_ptr<AlsaPcmStream> OpenNow(const AlsaPcmFormat &Format, int &Error);
+  void RequestStop();
   void Run();
   int Recover(int Error);
   int Transfer(int16_t *Samples, snd_pcm_uframes_t Frames);

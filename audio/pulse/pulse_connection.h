@@ -78,6 +78,10 @@ public:
 
   // How often a lost connection is tried again.
   static constexpr std::chrono::milliseconds RetryInterval{2000};
+  // How long a stream reopened on a returned server may take to run: the
+  // window waits for it, so well under a second; a slower server is simply
+  // tried again at the next retry.
+  static constexpr std::chrono::milliseconds ReopenTimeout{450};
 
 private:
   static void ContextState(pa_context *Context, void *Self);

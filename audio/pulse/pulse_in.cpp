@@ -1,6 +1,27 @@
 #include "audio/pulse/pulse_in.h"
 
+#include "audio/bounded_call.h"
 #include "audio/pulse/pulse_buffer_attributes.h"
+
+namespace {
+
+struct SourceAnswer {
+  PulseConnection *Connection;
+  bool Done = false;
+  std::string Description;
+};
+
+void SourceDescribed(pa_context *, const pa_source_info *Info, int End, void *Answer) {
+  auto *answer = static_cast<SourceAnswer *>(Answer);
+  if (End) {
+    answer->Done = true;
+    answer->Connection->Wake();
+  } else if (Info && Info->description && answer->Description.empty()) {
+    answer->Description = Info->description;
+  }
+}
+
+}  // namespace
 
 PulseIn::PulseIn(std::shared_ptr<PulseConnection> Connection)
     : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
@@ -49,10 +70,14 @@ bool PulseIn::Start() {
   return true;
 }
 
-bool PulseIn::OpenStream(std::string &Error) {
+bool PulseIn::OpenStream(std::string &Error, std::chrono::milliseconds Timeout) {
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
-  Stream_ = OpenPulseStream(*Connection_, Settings_, {&Read, &StateChanged, &Overflowed, this}, Error);
+  Stream_ = OpenPulseStream(*Connection_, Settings_,
+                            {&Read, &StateChanged, &Overflowed, this, &Moved}, Error, Timeout);
+  MovedPending_.store(false);
+  const char *device = Stream_ ? pa_stream_get_device_name(Stream_) : nullptr;
+  OpenedOn_ = device ? device : "";
   return Stream_ != nullptr;
 }
 
@@ -63,6 +88,41 @@ void PulseIn::CloseStream() {
 
 void PulseIn::Overflowed(pa_stream *, void *Self) {
   static_cast<PulseIn *>(Self)->ServerOverflows_.fetch_add(1);
+}
+
+void PulseIn::Moved(pa_stream *, void *Self) {
+  auto *self = static_cast<PulseIn *>(Self);
+  self->MovedPending_.store(true);
+  self->Signal_->Notify();
+}
+
+void PulseIn::HandleMoved() {
+  std::string name, description;
+  {
+    PulseConnection::Lock lock(*Connection_);
+    pa_context *context = Connection_->Context();
+    if (!Stream_ || !context || PulseStreamGone(Stream_))
+      return;
+    const char *device = pa_stream_get_device_name(Stream_);
+    name = device ? device : "";
+    if (name == OpenedOn_)
+      description.clear();
+    else {
+      // The server has just spoken, so it answers; a bounded wait all the same.
+      SourceAnswer answer{Connection_.get(), false, {}};
+      pa_operation *operation = pa_context_get_source_info_by_index(
+          context, pa_stream_get_device_index(Stream_), &SourceDescribed, &answer);
+      if (operation) {
+        Connection_->WaitLocked([&answer] { return answer.Done; }, DeviceCallLimit);
+        if (!answer.Done)
+          pa_operation_cancel(operation);
+        pa_operation_unref(operation);
+      }
+      description = answer.Description.empty() ? name : answer.Description;
+    }
+  }
+  if (OnMoved)
+    OnMoved(description);
 }
 
 void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {
@@ -109,6 +169,8 @@ void PulseIn::DeliverFilled() {
       CloseStream();  // nothing left to record into
   }
   Delivering_ = false;
+  if (MovedPending_.exchange(false))
+    HandleMoved();
   if (Failed_.exchange(false) && Stream_) {
     bool gone;
     {
@@ -142,7 +204,7 @@ bool PulseIn::Reopen() {
   // starts again with the first sound after it.
   Ring_->RestartPartialBuffer();
   std::string error;
-  if (!OpenStream(error))
+  if (!OpenStream(error, PulseConnection::ReopenTimeout))
     return false;
   Waiting_ = false;
   if (OnRestored)

@@ -30,14 +30,20 @@ public:
 
   // Open without a stream, waiting for the server: from OnLost, or from a
   // start while no server answered yet, to OnRestored.
-  bool Waiting() const { return Waiting_; }
+  bool Waiting() const override { return Waiting_; }
+  bool ThroughSoundServer() const override { return true; }
 
 private:
   static void Read(pa_stream *Stream, size_t Bytes, void *Self);
   static void StateChanged(pa_stream *Stream, void *Self);
   static void Overflowed(pa_stream *Stream, void *Self);
+  static void Moved(pa_stream *Stream, void *Self);
+  void HandleMoved();
   bool Fail(const std::string &Text);
-  bool OpenStream(std::string &Error);
+  // At start the server may take its time; a reopen while the program runs
+  // keeps the window waiting no longer than ReopenTimeout.
+  bool OpenStream(std::string &Error,
+                  std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
   void CloseStream();
   void DeliverFilled();
   void HandleLoss();
@@ -51,6 +57,8 @@ private:
   std::unique_ptr<BufferSignal> Signal_;
   std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
   std::atomic<int64_t> ServerOverflows_{0};
+  std::atomic<bool> MovedPending_{false};  // event thread -> user-interface thread
+  std::string OpenedOn_;                   // the source the stream was opened on
   bool Waiting_ = false;
   std::string Error_;
   int FrameBytes_ = 4;

@@ -1,14 +1,20 @@
 #include "audio/pulse/pulse_mixer.h"
 
+#include <cstdio>
 #include <stdexcept>
 
+#include "audio/bounded_call.h"
 #include "audio/pulse/pulse_volume.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 // How long a question to the server may keep the user-interface thread.
-constexpr auto AnswerTimeout = 1000ms;
+constexpr auto AnswerTimeout = DeviceCallLimit;
+// How long a setting waits once the server has left one unanswered: enough
+// for libpulse's event thread to put the request on the wire, which the
+// server reads when it goes on (also after the program has ended).
+constexpr auto SendTimeout = 20ms;
 
 // What one device query brings back.
 struct TDeviceAnswer {
@@ -63,10 +69,11 @@ void Succeeded(pa_context *, int Success, void *Result) {
 
 // Waits for an operation's answer (lock held), giving up after the timeout.
 template <typename Answer>
-bool Await(PulseConnection &Connection, pa_operation *Operation, const Answer &Result) {
+bool Await(PulseConnection &Connection, pa_operation *Operation, const Answer &Result,
+           std::chrono::milliseconds Timeout = AnswerTimeout) {
   if (!Operation)
     return false;
-  Connection.WaitLocked([&Result] { return Result.Done; }, AnswerTimeout);
+  Connection.WaitLocked([&Result] { return Result.Done; }, Timeout);
   // A late answer must not reach the caller's ended frame.
   if (!Result.Done)
     pa_operation_cancel(Operation);
@@ -100,6 +107,7 @@ void PulseMixer::Open() {
                              std::to_string(MixerID));
   if (!Connection_->Connect())
     throw std::runtime_error("No mixer device present in this system.");
+  Unanswered_ = false;
 
   PulseConnection::Lock lock(*Connection_);
   pa_context *context = Connection_->Context();
@@ -191,5 +199,18 @@ bool PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume &Volume) {
                                                       &Succeeded, &result)
                  : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                         &Succeeded, &result);
-  return Await(*Connection_, operation, result) && result.Ok;
+  if (operation && !Await(*Connection_, operation, result,
+                          Unanswered_ ? SendTimeout : AnswerTimeout)) {
+    // A server that does not answer (stopped, or hung) is not waited for
+    // again until the mixer is opened anew.
+    if (Unanswered_)
+      return true;
+    Unanswered_ = true;
+    std::fprintf(stderr, "tz4panel: the sound server does not answer; mixer settings are sent "
+                         "without waiting\n");
+    return true;
+  }
+  if (result.Done)
+    Unanswered_ = false;  // the server answers again
+  return result.Done && result.Ok;
 }

@@ -42,4 +42,7 @@ private:
   std::shared_ptr<PulseConnection> Connection_;
   std::vector<TBound> Bound_;  // by control Handle
   std::string SinkName_, SourceName_;
+  // Set once a setting went unanswered: later ones are sent without waiting
+  // (a stopped server must not hold the window up once per setting).
+  bool Unanswered_ = false;
 };

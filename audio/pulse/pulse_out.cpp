@@ -15,11 +15,12 @@ bool PulseOut::Fail(const std::string &Text) {
   return false;
 }
 
-pa_stream *PulseOut::OpenStream(std::string &Error) {
+pa_stream *PulseOut::OpenStream(std::string &Error, std::chrono::milliseconds Timeout) {
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
   Feeding_ = false;
-  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, this}, Error);
+  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, this}, Error,
+                         Timeout);
 }
 
 void PulseOut::Play(pa_stream *Stream) {
@@ -220,7 +221,7 @@ void PulseOut::AwaitServer() {
 
 bool PulseOut::Reopen() {
   std::string error;
-  pa_stream *stream = OpenStream(error);
+  pa_stream *stream = OpenStream(error, PulseConnection::ReopenTimeout);
   if (!stream)
     return false;
   // The ring goes on where it stopped: what the server held is lost with it,

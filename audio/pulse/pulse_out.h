@@ -44,7 +44,9 @@ private:
   void FeedWhatTheServerAsks();                 // lock held
   void Release();                               // lock held
   bool Fail(const std::string &Text);
-  pa_stream *OpenStream(std::string &Error);
+  // As PulseIn::OpenStream.
+  pa_stream *OpenStream(std::string &Error,
+                        std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
   void Play(pa_stream *Stream);
   void CloseStream();
   void RefillFinished();

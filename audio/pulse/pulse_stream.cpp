@@ -25,6 +25,7 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
     return nullptr;
   }
   pa_stream_set_state_callback(stream, Callbacks.State, Callbacks.Self);
+  pa_stream_set_moved_callback(stream, Callbacks.Moved, Callbacks.Self);
   // No PA_STREAM_DONT_MOVE: the user may move either stream to another
   // device in the desktop's sound settings.
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
@@ -68,6 +69,7 @@ void ClosePulseStream(pa_stream *&Stream) {
   pa_stream_set_write_callback(Stream, nullptr, nullptr);
   pa_stream_set_overflow_callback(Stream, nullptr, nullptr);
   pa_stream_set_underflow_callback(Stream, nullptr, nullptr);
+  pa_stream_set_moved_callback(Stream, nullptr, nullptr);
   // Disconnecting drops whatever the server still holds: the tone stops now.
   if (pa_stream_get_state(Stream) == PA_STREAM_READY ||
       pa_stream_get_state(Stream) == PA_STREAM_CREATING)

@@ -27,6 +27,8 @@ struct TPulseStreamCallbacks {
   // there; playback: the server ran out of the stream's sound. May be null.
   pa_stream_notify_cb_t Trouble = nullptr;
   void *Self = nullptr;
+  // The server moved the stream to another device. May be null.
+  pa_stream_notify_cb_t Moved = nullptr;
 };
 
 // Connects a stream to the server's default device (or the one the server

@@ -100,3 +100,23 @@ bool AskWindowToClose(int64_t Pid) {
   std::free(error);
   return sent;
 }
+
+std::string WindowCaption(int64_t Pid) {
+  Display display;
+  if (!display.Ok())
+    return {};
+  const xcb_window_t window = ClosableWindow(display.X, Pid, Atom(display.X, "WM_PROTOCOLS"),
+                                             Atom(display.X, "WM_DELETE_WINDOW"));
+  if (window == XCB_WINDOW_NONE)
+    return {};
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(display.X,
+                             xcb_get_property(display.X, 0, window, Atom(display.X, "_NET_WM_NAME"),
+                                              Atom(display.X, "UTF8_STRING"), 0, 1024),
+                             nullptr),
+      &std::free);
+  if (!reply || reply->format != 8)
+    return {};
+  const auto *text = static_cast<const char *>(xcb_get_property_value(reply.get()));
+  return {text, text + xcb_get_property_value_length(reply.get())};
+}

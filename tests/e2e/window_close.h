@@ -4,9 +4,12 @@
 // is no window manager to do it.
 
 #include <cstdint>
+#include <string>
 
 // Whether process Pid has a mapped top-level window that takes the close
 // message.
 bool HasClosableWindow(int64_t Pid);
 // Sends the close message to that window; false when there is none.
 bool AskWindowToClose(int64_t Pid);
+// The caption (_NET_WM_NAME, UTF-8) of that window; empty when there is none.
+std::string WindowCaption(int64_t Pid);

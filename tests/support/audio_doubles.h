@@ -24,7 +24,15 @@ public:
   void Lose();
   void Restore();
   bool Lost() const { return Lost_; }
+  bool Waiting() const override { return Lost_; }
+  bool ThroughSoundServer() const override { return OnServer; }
+  // The server moves the recording (OnMoved with Device).
+  void Move(const std::string &Device) {
+    if (OnMoved)
+      OnMoved(Device);
+  }
 
+  bool OnServer = true;
   bool FailStart = false;
   int StartCalls = 0;
   std::string Error;

@@ -1,0 +1,149 @@
+#include "app/process/single_instance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// How long a second start waits for the running panel's answer.
+constexpr int AnswerTimeoutMs = 2000;
+
+// ":0.0" and ":0" are the same display; the name goes into a file name.
+QString DisplayKey(const QString &Display) {
+  QString key = Display.isEmpty() ? QStringLiteral("none") : Display;
+  const int colon = key.lastIndexOf(QLatin1Char(':'));
+  const int dot = key.indexOf(QLatin1Char('.'), colon + 1);
+  if (colon >= 0 && dot > colon)
+    key.truncate(dot);
+  for (QChar &c : key)
+    if (!c.isLetterOrNumber() && c != QLatin1Char(':') && c != QLatin1Char('-') &&
+        c != QLatin1Char('_'))
+      c = QLatin1Char('_');
+  return key;
+}
+
+bool FillAddress(const QString &Path, sockaddr_un &Address) {
+  const QByteArray path = QFile::encodeName(Path);
+  if (path.size() >= static_cast<int>(sizeof Address.sun_path))
+    return false;
+  Address = {};
+  Address.sun_family = AF_UNIX;
+  std::memcpy(Address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  return true;
+}
+
+}  // namespace
+
+QString AlreadyRunningText() {
+  return QStringLiteral("Panel TZ4 už běží. Jeho okno najdete mezi otevřenými okny.");
+}
+
+QString SingleInstance::RuntimeDirectory() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty())
+    return runtime;
+  const QString own = QStringLiteral("/tmp/tz4panel-%1").arg(getuid());
+  mkdir(QFile::encodeName(own).constData(), 0700);
+  return own;
+}
+
+QString SingleInstance::CurrentDisplay() {
+  const QString x = qEnvironmentVariable("DISPLAY");
+  return x.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : x;
+}
+
+SingleInstance::SingleInstance(const QString &Display, const QString &Directory) {
+  const QString base = QDir(Directory).filePath(QStringLiteral("tz4panel-") + DisplayKey(Display));
+  LockPath_ = base + QStringLiteral(".lock");
+  SocketPath_ = base + QStringLiteral(".socket");
+}
+
+SingleInstance::~SingleInstance() {
+  Notifier_.reset();
+  if (ListenFd_ >= 0) {
+    close(ListenFd_);
+    unlink(QFile::encodeName(SocketPath_).constData());
+  }
+  if (LockFd_ >= 0)
+    close(LockFd_);  // the lock goes with the descriptor
+}
+
+bool SingleInstance::Claim() {
+  LockFd_ = open(QFile::encodeName(LockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A lock that cannot be made at all must not keep the panel from starting.
+  if (LockFd_ < 0)
+    return true;
+  if (flock(LockFd_, LOCK_EX | LOCK_NB) == 0)
+    return true;
+  close(LockFd_);
+  LockFd_ = -1;
+  return false;
+}
+
+bool SingleInstance::AskRunningToRaise() {
+  sockaddr_un address;
+  if (!FillAddress(SocketPath_, address))
+    return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+    return false;
+  bool answered = false;
+  const char request = 'R';
+  if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+      write(fd, &request, 1) == 1) {
+    pollfd wait{fd, POLLIN, 0};
+    char answer = 0;
+    answered = poll(&wait, 1, AnswerTimeoutMs) == 1 && read(fd, &answer, 1) == 1;
+  }
+  close(fd);
+  return answered;
+}
+
+void SingleInstance::RaiseOnRequest(QWidget *Window) {
+  Window_ = Window;
+  sockaddr_un address;
+  if (LockFd_ < 0 || !FillAddress(SocketPath_, address))
+    return;
+  // Holding the lock, this process owns the name: a socket file left by a
+  // killed panel goes.
+  unlink(address.sun_path);
+  ListenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (ListenFd_ < 0)
+    return;
+  if (bind(ListenFd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+      listen(ListenFd_, 4) != 0) {
+    close(ListenFd_);
+    ListenFd_ = -1;
+    return;
+  }
+  Notifier_ = std::make_unique<QSocketNotifier>(ListenFd_, QSocketNotifier::Read);
+  connect(Notifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::OnRequest);
+}
+
+void SingleInstance::OnRequest() {
+  const int fd = accept4(ListenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0)
+    return;
+  // A request is one byte; a client that sends nothing gets no answer.
+  pollfd wait{fd, POLLIN, 0};
+  char request = 0;
+  if (poll(&wait, 1, 200) == 1 && read(fd, &request, 1) == 1 && Window_) {
+    Window_->showNormal();
+    Window_->raise();
+    Window_->activateWindow();
+    const char answer = 'A';
+    [[maybe_unused]] ssize_t written = write(fd, &answer, 1);
+  }
+  close(fd);
+}

@@ -1,0 +1,86 @@
+// The real program's watch over its sound on the private server: a line input
+// whose device is suspended stops delivering without a word, and the readings
+// go to zero with the sign until it runs again; a line input that vanishes
+// makes the server move the recording elsewhere, and the sign names what is
+// measured now.
+#include <QFile>
+#include <sstream>
+
+#include "tests/e2e/line_signal.h"
+#include "tests/e2e/live_program_test.h"
+#include "tests/e2e/server_return_steps.h"
+#include "tests/e2e/test_server_control.h"
+
+namespace {
+
+QString Sign(TForm1 &Window) {
+  const QString caption = Window.windowTitle();
+  const int dash = caption.indexOf(QStringLiteral(" — "));
+  return dash < 0 ? QString() : caption.mid(dash + 3);
+}
+
+// A steady signal on both channels for the whole test.
+std::vector<int16_t> SteadyLine() {
+  return LineSignal({{{ChannelWave::Sine, 8000, 1000}, {ChannelWave::Sine, 8000, 1000}, 60}});
+}
+
+}  // namespace
+
+class SoundWatch : public LiveProgram {
+protected:
+  void TearDown() override {
+    LiveProgram::TearDown();
+    // The sinks as the server started: a test may have suspended or removed one.
+    RestoreTestServer();
+    if (PactlOutput({"list", "short", "sinks"}).find("tz4_line") == std::string::npos) {
+      StopTestServer();
+      StartTestServer();
+    } else {
+      Pactl({"suspend-sink", "tz4_line", "0"});
+    }
+  }
+  static std::string PactlOutput(const QStringList &Arguments) {
+    QProcess pactl;
+    pactl.start("pactl", Arguments);
+    pactl.waitForFinished(5000);
+    return pactl.readAllStandardOutput().toStdString();
+  }
+};
+
+TEST_F(SoundWatch, ASuspendedLineInputReadsZeroWithTheSignUntilItRunsAgain) {
+  // PipeWire's pulse service did not stop the monitor's buffers when its sink
+  // was suspended (in our trials the readings fell to zero with silence, and
+  // the player into the sink did not recover): there is no stall to watch.
+  if (QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pipewire-0"))
+    GTEST_SKIP() << "a suspended sink does not stall its monitor on PipeWire";
+  LinePlayer line(SteadyLine());
+  ASSERT_TRUE(P().RunUntilAfterPass([&] { return S().VoltageValue > 0 && Sign(W()).isEmpty(); }, 15))
+      << "no reading from the line input";
+
+  ASSERT_TRUE(Pactl({"suspend-sink", "tz4_line", "1"}));
+  EXPECT_TRUE(P().RunUntilAfterPass(
+      [&] { return S().VoltageValue == 0 && S().CurrentValue == 0 && !Sign(W()).isEmpty(); }, 3))
+      << "after 3 s: " << S().VoltageValue << " mV, sign \"" << Sign(W()).toStdString() << "\"";
+  EXPECT_EQ(Sign(W()), "bez zvuku: ze vstupu nepřichází zvuk");
+  EXPECT_EQ(W().Panel2->Caption(), "0.00 V");
+
+  ASSERT_TRUE(Pactl({"suspend-sink", "tz4_line", "0"}));
+  EXPECT_TRUE(P().RunUntilAfterPass([&] { return S().VoltageValue > 0 && Sign(W()).isEmpty(); }, 10))
+      << "the readings did not come back: sign \"" << Sign(W()).toStdString() << "\"";
+}
+
+TEST_F(SoundWatch, ARecordingMovedOffTheVanishedLineInputIsNamed) {
+  ASSERT_TRUE(P().RunUntilAfterPass([&] { return Sign(W()).isEmpty(); }, 15));
+  // The line input's sink goes; the server moves the recording to the
+  // output's monitor, its fallback.
+  std::string module;
+  std::istringstream modules(PactlOutput({"list", "short", "modules"}));
+  for (std::string row; std::getline(modules, row);)
+    if (row.find("sink_name=tz4_line") != std::string::npos)
+      module = row.substr(0, row.find('\t'));
+  ASSERT_FALSE(module.empty()) << "the line input's module was not found";
+  ASSERT_TRUE(Pactl({"unload-module", QString::fromStdString(module)}));
+  EXPECT_TRUE(P().RunUntilAfterPass([&] { return Sign(W()).startsWith("měří se jiný vstup: "); }, 5))
+      << "sign \"" << Sign(W()).toStdString() << "\"";
+  std::printf("[ measured ] sign: %s\n", Sign(W()).toStdString().c_str());
+}
