@@ -11,7 +11,8 @@ int main(int argc, char *argv[]) {
   if (auto status = AnswerHelpOrVersion(ArgumentsAfterProgramName(argc, argv)))
     return *status;
   QApplication app(argc, argv);  // takes Qt's own options out of argv
-  if (auto status = AnswerCommandLine(ArgumentsAfterProgramName(argc, argv)))
+  const QStringList arguments = ArgumentsAfterProgramName(argc, argv);
+  if (auto status = AnswerCommandLine(arguments))
     return *status;
   InstallFontSubstitutes();
   TApplication application;
@@ -20,5 +21,8 @@ int main(int argc, char *argv[]) {
   TerminationSignals terminationSignals;
   TForm1 Form1(MakeSystemAudioDevices(), application);
   Form1.show();
+  // For unattended runs: appends to an existing log, never replaces it.
+  if (const QString record = ParseCommandLine(arguments).RecordFile; !record.isEmpty())
+    Form1.StartReadingLog(record, true);
   return terminationSignals.Received() ? 0 : app.exec();
 }

@@ -53,6 +53,7 @@ bool TForm1::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
   for (int32_t i = 0; i < count; ++i)
     samples[i] = ToneSample(ToneIndex(count, filled, i), AudioOut1->FrameRate, ToneFrequency,
                             State().Amplitude);
+  TagPlayedBuffer();
   return true;
 }
 
@@ -93,6 +94,7 @@ void TForm1::Button203Click(QObject *) {
   ProcessState &s = State();
   if (s.SweepRunning == 1) {
     StopSweep(*this);
+    SweepStopped();
     return;
   }
 
@@ -117,6 +119,7 @@ void TForm1::Button203Click(QObject *) {
   Timer1->SetEnabled(true);
   Timer1->SetInterval(s.SweepInterval);
   s.SweepRunning = 1;
+  SweepStepSet(0);
 }
 
 void TForm1::Timer1Timer(QObject *) {
@@ -132,6 +135,7 @@ void TForm1::Timer1Timer(QObject *) {
     TrackBar2->SetPosition(20);
   }
   ShowFrequency(*this, ToneFrequency);
+  SweepStepSet(s.SweepTicks);
   if (s.SweepTicks == s.SweepSteps)
     StopSweep(*this);
 }
@@ -140,4 +144,5 @@ void TForm1::Button204Click(QObject *) {
   Panel215->hide();
   // The generator keeps the frequency the sweep had reached.
   StopSweep(*this);
+  SweepStopped();
 }

@@ -7,6 +7,7 @@
 #include "app/window/form_accessibility.h"
 #include "app/accessibility/instrument_panel.h"
 #include "app/window/mixer_setup.h"
+#include "app/window/reading_record.h"
 #include "measure/level_switching.h"
 
 TForm1::TForm1(AudioDevices Devices, TApplication &Application)
@@ -19,6 +20,7 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
 
   CreateControls();
   CreateMenu();
+  CreateRecordMenu();
   // The designed component settings.
   AudioOut1->FrameRate = 22050;
   AudioIn1->BufferSize = 32000;
@@ -172,6 +174,7 @@ void TForm1::SetUpMixer() {
 void TForm1::MyIdleEvent(QObject *, bool &Done) {
   MeasureVoltage();
   MeasureCurrent();
+  RecordMeasuredBuffer();
   UpdateVoltageMeter();
   UpdateCurrentMeter();
   UpdateSourceMeter();

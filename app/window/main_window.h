@@ -14,7 +14,9 @@
 
 class InstrumentPanel;
 class QMenuBar;
+class SweepPlotWindow;
 class TApplication;
+struct ReadingRecord;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -112,6 +114,23 @@ public:
   void AudioIn1Restored(QObject *Sender);
   void AudioOut1Restored(QObject *Sender);
 
+  // Keeping what was measured (form_record.cpp): the menu "ZÁZNAM", the
+  // reading log and the sweep plot window.
+  TMenuItem *RecordMenu = nullptr;
+  TMenuItem *ReadingLogItem = nullptr;  // "záznam do souboru…" / "zastavit záznam"
+  TMenuItem *SweepPlotItem = nullptr;   // "průběh rozmítání"
+  void ReadingLogItemClick(QObject *Sender);
+  void SweepPlotItemClick(QObject *Sender);
+  // Starts logging one CSV row per measured buffer into Path: Append adds to
+  // an existing file (the header only into a new one), else the file is
+  // replaced (the file dialog asked). False, after a message, when the file
+  // cannot be opened.
+  bool StartReadingLog(const QString &Path, bool Append);
+  void StopReadingLog();
+  bool ReadingLogRunning() const;
+  // The sweep plot window, made on first use.
+  SweepPlotWindow *SweepPlot();
+
   // Tone frequency in hertz, never below 20.
   int32_t ToneFrequency = 0;
 
@@ -172,8 +191,19 @@ private:
   // with the sweep's menu command.
   void RefreshAmplitudeReadout();
 
+  // Reading log and sweep record (form_record.cpp).
+  void CreateRecordMenu();
+  void TagPlayedBuffer();
+  void TakePlayedTimes();
+  void NoteRecordedBuffer();
+  void RecordMeasuredBuffer();
+  void ReportReadingLogFailure(const QString &Message);
+  void SweepStepSet(int32_t Step);
+  void SweepStopped();
+
   TApplication &Application_;
   std::unique_ptr<ProcessState> State_;
   AudioDevices Devices_;
   RoutingRenewal Routing_;
+  std::unique_ptr<ReadingRecord> Record_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/quiet_sound_libraries.h"
+#include "audio/sound_time.h"
 
 namespace {
 
@@ -174,6 +175,22 @@ int AlsaPcmStream::RoomForPeriod() {
   return static_cast<snd_pcm_uframes_t>(room) >= Format_.PeriodFrames ? 1 : 0;
 }
 
+// From the device's delay, taken on this thread right after a transfer (or
+// right before one): the delay counts the frames between the program's
+// position in the stream and the sound at the converter. Capture: when the
+// first of the FramesMoved frames just read was at the input. Playback: when
+// the next frame written will sound.
+int64_t AlsaPcmStream::SoundNs(snd_pcm_sframes_t FramesMoved) {
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_delay(Pcm_, &delay) < 0)
+    return 0;
+  const int64_t now = SteadyNowNs();
+  const auto rate = static_cast<int32_t>(Format_.FrameRate);
+  if (Format_.Direction == SND_PCM_STREAM_PLAYBACK)
+    return now + FramesToNs(delay, rate);
+  return now - FramesToNs(delay + FramesMoved, rate);
+}
+
 void AlsaPcmStream::Run() {
   const bool playback = Format_.Direction == SND_PCM_STREAM_PLAYBACK;
   // Named for top and /proc, where its wake-ups are measured.
@@ -192,7 +209,7 @@ void AlsaPcmStream::Run() {
   while (!Stop_.load(std::memory_order_relaxed)) {
     int moved = 0;
     if (playback && !inHand && (moved = RoomForPeriod()) > 0) {
-      Period_(samples.data(), period);
+      Period_(samples.data(), period, SoundNs(0));
       inHand = true;
       written = 0;
     }
@@ -204,7 +221,7 @@ void AlsaPcmStream::Run() {
     }
     if (moved > 0) {
       if (!playback)
-        Period_(samples.data(), static_cast<size_t>(moved));
+        Period_(samples.data(), static_cast<size_t>(moved), SoundNs(moved));
       else if ((written += moved) == period)
         inHand = false;
       continue;

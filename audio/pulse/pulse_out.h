@@ -26,6 +26,7 @@ public:
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
+  void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Gaps in the queued sound plus times the server itself ran out of it.
   int64_t Underruns() const override { return (Ring_ ? Ring_->Gaps() : 0) + ServerUnderflows(); }
   int64_t ServerUnderflows() const { return ServerUnderflows_.load(); }
