@@ -5,7 +5,7 @@
 
 CaptureRing::CaptureRing(int NumBuffers, int FramesPerBuffer, int Channels, int32_t FrameRate)
     : BufferSamples_(static_cast<size_t>(FramesPerBuffer) * Channels), Channels_(Channels),
-      FrameRate_(FrameRate), Storage_(BufferSamples_ * NumBuffers), Spans_(NumBuffers),
+      FrameRate_(FrameRate), Clock_(FrameRate), Storage_(BufferSamples_ * NumBuffers), Spans_(NumBuffers),
       Free_(NumBuffers), Filled_(NumBuffers) {
   for (int i = 0; i < NumBuffers; ++i)
     Free_.Push(i);
@@ -17,10 +17,11 @@ int CaptureRing::Write(const int16_t *Samples, size_t Frames, int64_t FirstFrame
   size_t samples = total;
   // When the frame that starts at sample Position of this call was at the
   // input; 0 when the stream gave no time.
-  const bool timed = FirstFrameNs != 0 && FrameRate_ > 0;
+  const int64_t firstNs = Clock_.Time(Position_, FirstFrameNs);
+  Position_ += static_cast<int64_t>(Frames);
   const auto timeAt = [&](size_t Position) -> int64_t {
-    return timed ? FirstFrameNs + FramesToNs(static_cast<int64_t>(Position / Channels_), FrameRate_)
-                 : 0;
+    return firstNs != 0 ? firstNs + FramesToNs(static_cast<int64_t>(Position / Channels_), FrameRate_)
+                        : 0;
   };
   while (samples > 0) {
     if (Current_ < 0) {

@@ -45,6 +45,8 @@ private:
   const size_t BufferSamples_;
   const int Channels_;
   const int32_t FrameRate_;
+  SoundClock Clock_;        // audio thread only
+  int64_t Position_ = 0;    // audio thread only: frames handed to Write so far
   std::vector<int16_t> Storage_;
   // Written by the audio thread before the buffer is queued as filled.
   std::vector<TSoundSpan> Spans_;

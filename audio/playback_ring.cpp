@@ -10,7 +10,7 @@ constexpr int StartedNoticesPerBuffer = 4;
 
 PlaybackRing::PlaybackRing(int NumBuffers, int FramesPerBuffer, int Channels, int32_t FrameRate)
     : BufferSamples_(static_cast<size_t>(FramesPerBuffer) * Channels), Channels_(Channels),
-      NumBuffers_(NumBuffers), FrameRate_(FrameRate), Storage_(BufferSamples_ * NumBuffers),
+      NumBuffers_(NumBuffers), FrameRate_(FrameRate), Clock_(FrameRate), Storage_(BufferSamples_ * NumBuffers),
       Length_(NumBuffers, 0), Number_(NumBuffers, -1),
       Started_(StartedNoticesPerBuffer * NumBuffers), Queued_(NumBuffers), Finished_(NumBuffers) {}
 
@@ -31,6 +31,8 @@ int PlaybackRing::Read(int16_t *Out, size_t Frames, int64_t FirstFrameNs) {
   int finished = 0;
   const size_t total = Frames * Channels_;
   size_t samples = total;
+  const int64_t firstNs = Clock_.Time(Position_, FirstFrameNs);
+  Position_ += static_cast<int64_t>(Frames);
   // Empty buffers finish at once; the bound keeps a stream of them from
   // holding the audio thread here.
   int taken = 0;
@@ -40,9 +42,9 @@ int PlaybackRing::Read(int16_t *Out, size_t Frames, int64_t FirstFrameNs) {
         break;
       ++taken;
       Offset_ = 0;
-      if (FirstFrameNs != 0 && FrameRate_ > 0 && Number_[Current_] >= 0) {
+      if (firstNs != 0 && Number_[Current_] >= 0) {
         const int64_t start =
-            FirstFrameNs + FramesToNs(static_cast<int64_t>((total - samples) / Channels_), FrameRate_);
+            firstNs + FramesToNs(static_cast<int64_t>((total - samples) / Channels_), FrameRate_);
         const auto frames = static_cast<int64_t>(Length_[Current_] / Channels_);
         Started_.Push({Number_[Current_], {start, start + FramesToNs(frames, FrameRate_)}});
       }

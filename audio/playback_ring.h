@@ -46,6 +46,8 @@ private:
   const int Channels_;
   const int NumBuffers_;
   const int32_t FrameRate_;
+  SoundClock Clock_;      // audio thread only
+  int64_t Position_ = 0;  // audio thread only: frames read so far, silence included
   std::vector<int16_t> Storage_;
   std::vector<size_t> Length_;  // samples to play, written before the buffer is queued
   std::vector<int64_t> Number_;  // the output's count of it, likewise

@@ -69,3 +69,4 @@ void SoundMatching::Clear() {
   LastFilled_ = -1;
   Sounded_.clear();
 }
+

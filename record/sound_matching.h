@@ -29,7 +29,7 @@ struct ToneTag {
 inline constexpr int64_t ToneGuardNs = 10'000'000;
 // Played buffers whose times meet within this count as one sound: the time
 // of each comes from the latency at its own moment.
-inline constexpr int64_t JoinToleranceNs = 2'000'000;
+inline constexpr int64_t JoinToleranceNs = 5'000'000;
 
 class SoundMatching {
 public:
