@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -54,17 +55,25 @@ std::string Fixed(double Value, int Decimals) {
 }
 
 // The voltmeter's and ammeter's values (mV, mA) for a buffer holding a sine of
-// Peak at Hertz on both channels, averaged over where in its period the
-// buffer begins.
-std::pair<double, double> ModelReadings(double Peak, double Hertz) {
+// Peak at Hertz on both channels (or the right channel's own), averaged over
+// where in its period the buffer begins.
+std::pair<double, double> ModelReadings(double Peak, double Hertz, double RightPeak = -1,
+                                        double RightHertz = 0) {
+  if (RightPeak < 0) {
+    RightPeak = Peak;
+    RightHertz = Hertz;
+  }
   constexpr int Phases = 8;
   double volts = 0, amps = 0;
   for (int k = 0; k < Phases; ++k) {
     std::array<int32_t, 44100> input{};
+    const auto sine = [&](double P, double F, int i) {
+      return static_cast<int32_t>(
+          std::lround(P * std::sin(2 * M_PI * (F * i / 44100.0 + double(k) / Phases))));
+    };
     for (int i = 0; i < CapturedFrames; ++i) {
-      const auto v = static_cast<int32_t>(
-          std::lround(Peak * std::sin(2 * M_PI * (Hertz * i / 44100.0 + double(k) / Phases))));
-      input[2 * i] = input[2 * i + 1] = v;
+      input[2 * i] = sine(Peak, Hertz, i);
+      input[2 * i + 1] = sine(RightPeak, RightHertz, i);
     }
     std::array<int32_t, 16001> work{};
     const ChannelPass u = MeasureChannel(VoltageChannel, 32000, input, work);
@@ -162,6 +171,46 @@ TEST_F(ReadingLog, AFileThatTakesNoMoreStopsTheLogWithAMessageAndMeasuringGoesOn
   const std::array<int32_t, 44100> last = S().InputSamples;
   EXPECT_TRUE(P().RunUntilAfterPass([&] { return S().InputSamples != last && S().VoltageValue > 100; }, 5));
   EXPECT_TRUE(P().TakeErrors().empty());
+}
+
+// The program as started for an unattended run: tz4panel --record FILE logs
+// from the start, and a second run adds to the same file.
+TEST(RecordOption, LogsFromTheStartAndASecondRunAppendsWithoutASecondHeader) {
+  REQUIRE_TEST_SOUND_SERVER();
+  ResetServerVolumes();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("zaznam.csv"));
+  LinePlayer player(LineSignal({{{ChannelWave::Sine, 9000, 1003}, {ChannelWave::Sine, 5000, 1503}, 30}}));
+  const auto lines = [&] { return CsvRows(path).size(); };
+  for (const size_t until : {8u, 16u}) {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(TZ4_PANEL_BINARY, {QStringLiteral("--record"), path});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    EXPECT_TRUE(RunEventsUntil([&] { return lines() >= until; }, 15)) << lines() << " lines";
+    program.terminate();  // SIGTERM, as a session's end sends it
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+  }
+  const auto rows = CsvRows(path);
+  ASSERT_GE(rows.size(), 16u);
+  EXPECT_EQ(rows[0][0], "čas");
+  const auto model = ModelReadings(9000, 1003, 5000, 1503);
+  int headers = 0, signal = 0;
+  for (const auto &row : rows) {
+    ASSERT_EQ(row.size(), 6u);
+    headers += row[0] == "čas";
+    // Rows of the line signal (the first buffers of a run may be silence):
+    // the voltmeter and the ammeter as the model has them.
+    if (row[0] != "čas" && std::stod(row[1]) > 0.05) {
+      ++signal;
+      EXPECT_NEAR(std::stod(row[1]) * 1000, model.first, model.first * 0.003) << row[0];
+      EXPECT_NEAR(std::stod(row[2]) * 1000, model.second, model.second * 0.003) << row[0];
+      EXPECT_EQ(row[5], "0");
+    }
+  }
+  EXPECT_EQ(headers, 1);
+  EXPECT_GE(signal, 10);
 }
 
 // The output sink's monitor as the line input: the program measures its own
