@@ -139,7 +139,7 @@ void SweepPlotWindow::Redraw() {
     }
     Table_->setItem(row, 1, new QTableWidgetItem(CellText(p.Volts(), 3)));
     Table_->setItem(row, 2, new QTableWidgetItem(CellText(mA, 2)));
-    Table_->setItem(row, 3, new QTableWidgetItem(z ? CellText(*z, 1) : QString()));
+    Table_->setItem(row, 3, new QTableWidgetItem(z ? QString::number(*z, 'g', 4) : QString()));
     Table_->setItem(row, 4, new QTableWidgetItem);
     lowest = any ? std::min(lowest, f) : f;
     highest = any ? std::max(highest, f) : f;
@@ -167,6 +167,7 @@ void SweepPlotWindow::Redraw() {
     auto *axis = new QValueAxis;
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setRange(lowest, highest);
+    axis->applyNiceNumbers();
     FrequencyAxis_ = axis;
   }
   FrequencyAxis_->setTitleText(QStringLiteral("frekvence [Hz]"));

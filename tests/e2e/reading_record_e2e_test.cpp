@@ -274,9 +274,14 @@ TEST_F(SweepLoop, EachStepGivesOnePointFromItsOwnToneAndTheExportHasOneRowPerSte
   ASSERT_TRUE(W().SweepPlot()->ExportCsv(csv));
   ASSERT_TRUE(W().SweepPlot()->ExportPicture(png));
   EXPECT_GT(QFileInfo(png).size(), 1000);
+  // For a look by a person: the exports and the screen with both windows.
   if (const char *keep = std::getenv("TZ4_KEEP_SWEEP_EXPORT")) {
-    QFile::copy(csv, QString::fromLocal8Bit(keep) + ".csv");
-    QFile::copy(png, QString::fromLocal8Bit(keep) + ".png");
+    const QString base = QString::fromLocal8Bit(keep);
+    QFile::copy(csv, base + ".csv");
+    QFile::copy(png, base + ".png");
+    W().SweepPlot()->move(W().frameGeometry().right() + 8, 0);
+    Program->RunUntilAfterPass([] { return false; }, 1);
+    QProcess::execute(QStringLiteral("import"), {"-window", "root", base + "-screen.png"});
   }
 
   const auto rows = CsvRows(csv);
