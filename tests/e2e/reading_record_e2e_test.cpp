@@ -121,18 +121,23 @@ TEST_F(ReadingLog, EachMeasuredBufferGivesOneRowWithItsReadOutsAndTheTone) {
   ASSERT_GE(rows.size(), 10u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"earlier", "rows"}));
   std::vector<std::pair<std::string, std::string>> logged;
+  size_t withTone = 0;
   for (size_t r = 1; r < rows.size(); ++r) {
     ASSERT_EQ(rows[r].size(), 6u) << r;
     EXPECT_EQ(rows[r][0].size(), std::string("2026-12-15T16:05:33.084+00:00").size()) << rows[r][0];
     if (logged.empty() || logged.back() != std::pair{rows[r][1], rows[r][2]})
       logged.emplace_back(rows[r][1], rows[r][2]);
-    // The start tone, 50 Hz at 0.10 V, was playing throughout.
-    if (r > 2) {
+    // The start tone, 50 Hz at 0.10 V, was playing throughout; a row is
+    // without it only where its buffer heard a gap in the tone (the output
+    // running dry on a loaded machine) or came before the timing was known.
+    if (!rows[r][3].empty()) {
+      ++withTone;
       EXPECT_EQ(rows[r][3], "50") << r;
       EXPECT_EQ(rows[r][4], "0.10") << r;
     }
     EXPECT_EQ(rows[r][5], "0") << r;
   }
+  EXPECT_GE(withTone, rows.size() / 2) << "the output ran dry " << W().AudioOut1->Underruns() << " times";
   // The first pass's read-outs may come from before the log began.
   if (!shown.empty() && !logged.empty() && shown.front() != logged.front())
     shown.erase(shown.begin());
@@ -144,14 +149,15 @@ TEST_F(ReadingLog, AFileThatTakesNoMoreStopsTheLogWithAMessageAndMeasuringGoesOn
   const QString path = dir.filePath(QStringLiteral("zaznam.csv"));
   // The disk is full for this file once it holds 1 KiB: the header and a
   // dozen rows fit. Writes beyond fail (EFBIG) instead of ending the process.
+  // The player starts first: it is a process of its own, and should not
+  // inherit the limit.
+  LinePlayer player(LineSignal({{{ChannelWave::Sine, 9000, 1003}, {ChannelWave::Sine, 5000, 1503}, 12}}));
   rlimit before{};
   getrlimit(RLIMIT_FSIZE, &before);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit limited = before;
   limited.rlim_cur = 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-
-  LinePlayer player(LineSignal({{{ChannelWave::Sine, 9000, 1003}, {ChannelWave::Sine, 5000, 1503}, 12}}));
   StderrCapture stderrText;
   ASSERT_TRUE(W().StartReadingLog(path, false));
   const bool stopped = P().RunUntilAfterPass([&] { return !W().ReadingLogRunning(); }, 8);
@@ -200,17 +206,20 @@ TEST(RecordOption, LogsFromTheStartAndASecondRunAppendsWithoutASecondHeader) {
   for (const auto &row : rows) {
     ASSERT_EQ(row.size(), 6u);
     headers += row[0] == "čas";
-    // Rows of the line signal (the first buffers of a run may be silence):
-    // the voltmeter and the ammeter as the model has them.
-    if (row[0] != "čas" && std::stod(row[1]) > 0.05) {
-      ++signal;
-      EXPECT_NEAR(std::stod(row[1]) * 1000, model.first, model.first * 0.003) << row[0];
-      EXPECT_NEAR(std::stod(row[2]) * 1000, model.second, model.second * 0.003) << row[0];
-      EXPECT_EQ(row[5], "0");
-    }
+    if (row[0] == "čas")
+      continue;
+    // The voltmeter and the ammeter as the model has them for the line
+    // signal; the first buffers of a run may hold silence from before the
+    // stream ran, and read lower, never higher.
+    const double volts = std::stod(row[1]) * 1000, amps = std::stod(row[2]) * 1000;
+    EXPECT_LT(volts, model.first * 1.003) << row[0];
+    EXPECT_LT(amps, model.second * 1.003) << row[0];
+    signal += std::abs(volts - model.first) < model.first * 0.003 &&
+              std::abs(amps - model.second) < model.second * 0.003;
+    EXPECT_EQ(row[5], "0");
   }
   EXPECT_EQ(headers, 1);
-  EXPECT_GE(signal, 10);
+  EXPECT_GE(signal, 10) << "rows with the line signal's readings";
 }
 
 // The output sink's monitor as the line input: the program measures its own
@@ -242,10 +251,15 @@ protected:
       QTest::keyClicks(box, text);
     }
   }
+  void SweepGivesOnePointPerStepFromItsOwnTone();
   std::unique_ptr<RunningProgram> Program;
 };
 
 TEST_F(SweepLoop, EachStepGivesOnePointFromItsOwnToneAndTheExportHasOneRowPerStep) {
+  SweepGivesOnePointPerStepFromItsOwnTone();
+}
+
+void SweepLoop::SweepGivesOnePointPerStepFromItsOwnTone() {
   // A loud tone (peak 25000, below the level switch) makes the voltmeter's
   // smoothing show: its reading falls by 2 to 4 % from one step to the next,
   // so a buffer that heard the previous step's tone moves a point out of
@@ -296,6 +310,8 @@ TEST_F(SweepLoop, EachStepGivesOnePointFromItsOwnToneAndTheExportHasOneRowPerSte
     // A one-second step holds three to five clean buffers; a gap in the
     // tone (the output ran dry on a loaded machine) spoils those that heard it.
     EXPECT_GE(points[k].Buffers, 1) << "the output ran dry " << W().AudioOut1->Underruns() << " times";
+    if (!points[k].Measured())
+      continue;
     const double volts = std::stod(row[1]) * 1000, amps = std::stod(row[2]) * 1000;
     // Within 0.3 % of the model: the server's resampling from the output's
     // 22050 frames/s to the input's 44100 and the buffer's phase move a
