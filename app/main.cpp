@@ -20,7 +20,8 @@ int main(int argc, char *argv[]) {
     return *status;
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   // Whatever Qt left that the list of its options did not foresee.
-  if (auto status = AnswerCommandLine(ArgumentsAfterProgramName(argc, argv)))
+  const QStringList arguments = ArgumentsAfterProgramName(argc, argv);
+  if (auto status = AnswerCommandLine(arguments))
     return *status;
   InstallFontSubstitutes();
   // A second panel on the same display touches nothing: the first one comes
@@ -39,6 +40,9 @@ int main(int argc, char *argv[]) {
   instance.RaiseOnRequest(&Form1);
   WindowDestroyedWatch destroyedWatch(Form1);
   Form1.show();
+  // For unattended runs: appends to an existing log, never replaces it.
+  if (const QString record = ParseCommandLine(arguments).RecordFile; !record.isEmpty())
+    Form1.StartReadingLog(record, true);
   const int status = terminationSignals.Received() ? 0 : app.exec();
   // The window's clean-up follows; what hangs in a sound library is left
   // behind.

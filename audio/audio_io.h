@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "audio/sound_time.h"
 
 // Buffer event: Buffer points to the buffer's bytes; Size is its length in
 // bytes (the handler may change it, see each component). The result tells the
@@ -61,6 +64,9 @@ public:
   // the recording is back on the device it was opened on.
   using TMovedEvent = std::function<void(const std::string &Device)>;
   TMovedEvent OnMoved;
+  // During OnBufferFilled: when the delivered buffer's sound was at the
+  // input, from the stream's own timing; unknown where it cannot tell.
+  virtual TSoundSpan FilledBufferSpan() const { return {}; }
 
   // Frames dropped because no buffer was free (diagnostics only).
   virtual int64_t Overruns() const { return 0; }
@@ -103,6 +109,11 @@ public:
   // Buffers for which OnFillBuffer returned True since the last start: 0 while
   // the first buffer is being filled, 1 during the second, and so on.
   virtual int64_t FilledBuffers() const = 0;
+  // Appends the buffers that began to play since the last call, with the
+  // time each sounds (or will: a buffer is told as it goes to the device,
+  // before it is heard). Buffers whose time the stream cannot tell are left
+  // out. Number is FilledBuffers() as it was while the buffer was filled.
+  virtual void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) { (void)Into; }
   // Times the device had nothing queued and played silence (diagnostics only).
   virtual int64_t Underruns() const { return 0; }
 };

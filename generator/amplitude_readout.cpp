@@ -11,17 +11,20 @@ constexpr long double NeedlePixelsPerUnit = 0.024L;
 constexpr int64_t MillivoltsPerStep = 20;
 }  // namespace
 
+double AmplitudeVolts(int32_t Amplitude) {
+  // Calibration of the output path: Amplitude / 22 x 0.21 x 3.5 is the
+  // output in millivolts. Kept in exactly this order of operations, so the
+  // step boundaries stay where the calibration put them.
+  const long double millivolts = Amplitude / 22.0L * 0.21L * 3.5L;
+  const auto steps = static_cast<int64_t>(std::nearbyint(millivolts / MillivoltsPerStep));
+  return static_cast<double>(steps * MillivoltsPerStep) / 1000;
+}
+
 AmplitudeReadout AmplitudeReadoutFor(int32_t Position) {
   AmplitudeReadout r;
   r.Amplitude = Position * 100;
   r.SourceNeedleX = static_cast<int32_t>(std::nearbyint(r.Amplitude * NeedlePixelsPerUnit));
-
-  // Calibration of the output path: Amplitude / 22 x 0.21 x 3.5 is the
-  // output in millivolts. Kept in exactly this order of operations, so the
-  // step boundaries stay where the calibration put them.
-  const long double millivolts = r.Amplitude / 22.0L * 0.21L * 3.5L;
-  const auto steps = static_cast<int64_t>(std::nearbyint(millivolts / MillivoltsPerStep));
-  const double volts = static_cast<double>(steps * MillivoltsPerStep) / 1000;
+  const double volts = AmplitudeVolts(r.Amplitude);
 
   // Always a decimal point, whatever the user's locale says.
   char text[32];

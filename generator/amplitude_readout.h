@@ -13,3 +13,7 @@ struct AmplitudeReadout {
 
 // Position is TrackBar1's position, 0..327.
 AmplitudeReadout AmplitudeReadoutFor(int32_t Position);
+
+// The output voltage the read-out shows for a tone of peak Amplitude, in
+// volts: a multiple of 0.02 V.
+double AmplitudeVolts(int32_t Amplitude);

@@ -16,6 +16,9 @@ tz4_install_missing() {
 }
 
 TZ4_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libpulse-dev libasound2-dev)
+# The sweep plot; Debian's Qt Charts needs the OpenGL development files to be found
+# by CMake, but does not depend on them.
+TZ4_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 TZ4_RUN_PACKAGES=(fonts-dejavu-core fonts-liberation libasound2-plugins)
 TZ4_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth pulseaudio-utils)
 # A private desktop accessibility bus and an assistive tool that reads it.

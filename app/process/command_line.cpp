@@ -19,20 +19,37 @@ CommandLineRequest ParseCommandLine(const QStringList &Arguments) {
     return {};
   const QString &first = Arguments.front();
   if (first == QLatin1String("--help") || first == QLatin1String("-h"))
-    return {CommandLineAction::ShowHelp, {}};
+    return {CommandLineAction::ShowHelp, {}, {}};
   if (first == QLatin1String("--version"))
-    return {CommandLineAction::ShowVersion, {}};
-  return {CommandLineAction::Refuse, first};
+    return {CommandLineAction::ShowVersion, {}, {}};
+  // --record FILE or --record=FILE, and nothing after it.
+  QString file;
+  qsizetype used = 0;
+  if (first == QLatin1String("--record") && Arguments.size() > 1) {
+    file = Arguments.at(1);
+    used = 2;
+  } else if (first.startsWith(QLatin1String("--record="))) {
+    file = first.mid(9);
+    used = 1;
+  }
+  if (used == 0 || file.isEmpty())
+    return {CommandLineAction::Refuse, first, {}};
+  if (Arguments.size() > used)
+    return {CommandLineAction::Refuse, Arguments.at(used), {}};
+  return {CommandLineAction::Start, {}, file};
 }
 
 QString UsageText() {
   return QStringLiteral(
       "Použití: tz4panel [VOLBA]\n"
       "Střídavý voltmetr, ampérmetr a generátor sinusového signálu se zvukovou\n"
-      "kartou a měřicí jednotkou TZ4. Program se spouští bez argumentů.\n"
+      "kartou a měřicí jednotkou TZ4.\n"
       "\n"
-      "  -h, --help     vypíše tuto nápovědu a skončí\n"
-      "      --version  vypíše verzi programu a skončí\n"
+      "  -h, --help           vypíše tuto nápovědu a skončí\n"
+      "      --version        vypíše verzi programu a skončí\n"
+      "      --record SOUBOR  od startu zapisuje naměřené hodnoty do souboru CSV\n"
+      "                       (řádek za každý změřený blok vstupu; do existujícího\n"
+      "                       souboru přidává na konec, záhlaví píše jen do nového)\n"
       "\n"
       "Přijímá také obecné volby Qt (například -platform, -display, -style).\n"
       "Podrobnosti: man tz4panel\n");
@@ -46,6 +63,8 @@ QString VersionText() {
 }
 
 QString RefusalText(const QString &Argument) {
+  if (Argument == QLatin1String("--record") || Argument == QLatin1String("--record="))
+    return QStringLiteral("tz4panel: volba „--record“ potřebuje jméno souboru\n");
   if (Argument.startsWith(QLatin1Char('-')))
     return QStringLiteral("tz4panel: neznámá volba „%1“\n").arg(Argument);
   return QStringLiteral("tz4panel: nečekaný argument „%1“\n").arg(Argument);

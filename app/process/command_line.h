@@ -1,6 +1,6 @@
 #pragma once
-// The command line. The instrument itself takes no arguments: every start is
-// the same. --help and --version answer and end the program; Qt's own options
+// The command line. --help and --version answer and end the program;
+// --record FILE starts the reading log into FILE; Qt's own options
 // (-platform, -display, -style, ...) are Qt's business; anything else is
 // refused, so that a mistyped option is not silently ignored.
 
@@ -12,7 +12,8 @@ enum class CommandLineAction { Start, ShowHelp, ShowVersion, Refuse };
 
 struct CommandLineRequest {
   CommandLineAction Action = CommandLineAction::Start;
-  QString Refused;  // the argument refused (Action Refuse only)
+  QString Refused;     // the argument refused (Action Refuse only)
+  QString RecordFile;  // --record FILE: log the readings into FILE (Start only)
 };
 
 // Arguments: those after the program's name. The first one decides, as with

@@ -54,6 +54,7 @@ bool TForm1::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
     samples[i] = ToneSample(ToneIndex(count, filled, i), AudioOut1->FrameRate, ToneFrequency,
                             State().Amplitude);
   NoteOutputBuffer();
+  TagPlayedBuffer();
   return true;
 }
 
@@ -94,6 +95,7 @@ void TForm1::Button203Click(QObject *) {
   ProcessState &s = State();
   if (s.SweepRunning == 1) {
     StopSweep(*this);
+    SweepStopped();
     return;
   }
 
@@ -118,6 +120,7 @@ void TForm1::Button203Click(QObject *) {
   Timer1->SetEnabled(true);
   Timer1->SetInterval(s.SweepInterval);
   s.SweepRunning = 1;
+  SweepStepSet(0);
 }
 
 void TForm1::Timer1Timer(QObject *) {
@@ -133,6 +136,7 @@ void TForm1::Timer1Timer(QObject *) {
     TrackBar2->SetPosition(20);
   }
   ShowFrequency(*this, ToneFrequency);
+  SweepStepSet(s.SweepTicks);
   if (s.SweepTicks == s.SweepSteps)
     StopSweep(*this);
 }
@@ -141,4 +145,5 @@ void TForm1::Button204Click(QObject *) {
   Panel215->hide();
   // The generator keeps the frequency the sweep had reached.
   StopSweep(*this);
+  SweepStopped();
 }

@@ -10,6 +10,7 @@
 bool TForm1::AudioIn1BufferFilled(void *Buffer, int32_t &Size) {
   StoreInputBuffer(Buffer, Size, State().InputSamples);
   NoteInputBuffer();
+  NoteRecordedBuffer();
   // The buffer goes straight back to the device for further recording.
   return true;
 }

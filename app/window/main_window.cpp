@@ -9,6 +9,7 @@
 #include "app/accessibility/instrument_panel.h"
 #include "app/window/mixer_setup.h"
 #include "app/window/sound_watch.h"
+#include "app/window/reading_record.h"
 #include "measure/level_switching.h"
 
 TForm1::TForm1(AudioDevices Devices, TApplication &Application)
@@ -22,6 +23,7 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
   CreateControls();
   SoundWatch_->DesignedCaption = windowTitle();
   CreateMenu();
+  CreateRecordMenu();
   // The designed component settings.
   AudioOut1->FrameRate = 22050;
   AudioIn1->BufferSize = 32000;
@@ -184,6 +186,7 @@ void TForm1::SetUpMixer() {
 void TForm1::MyIdleEvent(QObject *, bool &Done) {
   MeasureVoltage();
   MeasureCurrent();
+  RecordMeasuredBuffer();
   UpdateVoltageMeter();
   UpdateCurrentMeter();
   UpdateSourceMeter();

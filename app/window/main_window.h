@@ -18,6 +18,8 @@ class QMenuBar;
 class QTimer;
 class TApplication;
 struct SoundWatch;
+class SweepPlotWindow;
+struct ReadingRecord;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -121,6 +123,23 @@ public:
   // window's accessible description); empty Text takes the sign away.
   void ShowSoundSign(const QString &Text);
 
+  // Keeping what was measured (form_record.cpp): the menu "ZÁZNAM", the
+  // reading log and the sweep plot window.
+  TMenuItem *RecordMenu = nullptr;
+  TMenuItem *ReadingLogItem = nullptr;  // "záznam do souboru…" / "zastavit záznam"
+  TMenuItem *SweepPlotItem = nullptr;   // "průběh rozmítání"
+  void ReadingLogItemClick(QObject *Sender);
+  void SweepPlotItemClick(QObject *Sender);
+  // Starts logging one CSV row per measured buffer into Path: Append adds to
+  // an existing file (the header only into a new one), else the file is
+  // replaced (the file dialog asked). False, after a message, when the file
+  // cannot be opened.
+  bool StartReadingLog(const QString &Path, bool Append);
+  void StopReadingLog();
+  bool ReadingLogRunning() const;
+  // The sweep plot window, made on first use.
+  SweepPlotWindow *SweepPlot();
+
   // Tone frequency in hertz, never below 20.
   int32_t ToneFrequency = 0;
 
@@ -194,6 +213,15 @@ private:
   void InputWatchdogDue();
   void OutputWatchdogDue();
   void RefreshSoundSign();
+  // Reading log and sweep record (form_record.cpp).
+  void CreateRecordMenu();
+  void TagPlayedBuffer();
+  void TakePlayedTimes();
+  void NoteRecordedBuffer();
+  void RecordMeasuredBuffer();
+  void ReportReadingLogFailure(const QString &Message);
+  void SweepStepSet(int32_t Step);
+  void SweepStopped();
 
   TApplication &Application_;
   std::unique_ptr<ProcessState> State_;
@@ -202,4 +230,5 @@ private:
   QTimer *LostSoundWatch_ = nullptr;
   SoundTroubleReport LostSound_;
   std::unique_ptr<SoundWatch> SoundWatch_;
+  std::unique_ptr<ReadingRecord> Record_;
 };

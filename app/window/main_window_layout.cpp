@@ -245,7 +245,9 @@ void TForm1::CreateMenu() {
   digitlnstdavamprmetr50Hz1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("digitální střídavý ampérmetr "));
   NEZOBRAZITAMPRMETR1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("NEZOBRAZIT AMPÉRMETR"));
 
-  mixnpult1 = topItem(Blanks(60) + QStringLiteral("volba   &ZDROJE") + Blanks(1));
+  // 24 blanks fewer before it than designed: the menu "ZÁZNAM" follows it,
+  // and the designed blanks fill the bar.
+  mixnpult1 = topItem(Blanks(36) + QStringLiteral("volba   &ZDROJE") + Blanks(1));
   zobrazitvoltmetrstejnosmrnhozdroje3 = command(mixnpult1, QStringLiteral("ručkový voltmetr střídavého zdroje "));
   digitlnvoltmetrstejnosmrnhozdroje2 = command(mixnpult1, QStringLiteral("digitální voltmetr střídavého zdroje "));
   digitlnvoltmetrstdavhozdroje50Hz1 = command(

@@ -25,7 +25,7 @@ bool AlsaPcmIn::Start() {
 
   // The old ring goes only now: a buffer kept by the handler stays readable
   // until the next start.
-  Ring_ = std::make_unique<CaptureRing>(NumBuffers, frames, channels);
+  Ring_ = std::make_unique<CaptureRing>(NumBuffers, frames, channels, FrameRate);
   Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
   KeptOut_ = 0;
   PastXruns_ = 0;
@@ -49,8 +49,8 @@ int AlsaPcmIn::OpenStream() {
     return error;
   EndError_.store(0);
   error = stream->Start(
-      [this](int16_t *Samples, size_t Frames) {
-        if (Ring_->Write(Samples, Frames) > 0)
+      [this](int16_t *Samples, size_t Frames, int64_t SoundNs) {
+        if (Ring_->Write(Samples, Frames, SoundNs) > 0)
           Signal_->Notify();
       },
       [this](int Error) {
@@ -87,6 +87,7 @@ void AlsaPcmIn::DeliverFilled() {
   int index;
   while (Open_ && (index = Ring_->TakeFilled()) >= 0) {
     int32_t size = Ring_->BufferBytes();
+    DeliveredSpan_ = Ring_->Span(index);
     const bool again = !OnBufferFilled || OnBufferFilled(Ring_->Data(index), size);
     if (again)
       Ring_->GiveBack(index);

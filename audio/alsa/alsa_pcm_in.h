@@ -21,6 +21,7 @@ public:
   std::string ErrorText() const override { return Error_; }
   bool Waiting() const override { return Open_ && !Stream_; }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
+  TSoundSpan FilledBufferSpan() const override { return DeliveredSpan_; }
 
   // Times the device itself overran and was recovered (diagnostics).
   int64_t DeviceOverruns() const override { return PastXruns_ + (Stream_ ? Stream_->Xruns() : 0); }
@@ -43,6 +44,7 @@ private:
   bool Open_ = false;
   std::string Error_;
   int KeptOut_ = 0;  // buffers the handler kept
+  TSoundSpan DeliveredSpan_;
   bool Delivering_ = false;
   int64_t PastXruns_ = 0;
 };

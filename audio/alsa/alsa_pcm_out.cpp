@@ -39,7 +39,7 @@ bool AlsaPcmOut::Start() {
 
   // Filled into a ring of their own: a refused start leaves the count and
   // the buffers of the last run as they were.
-  auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels);
+  auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels, FrameRate);
   const int64_t filledBefore = Filled_;
   int keptOut = 0;
   if (!PrimeRing(*ring, OnFillBuffer, Filled_, keptOut)) {
@@ -72,8 +72,8 @@ int AlsaPcmOut::OpenStream(std::unique_ptr<AlsaPcmStream> &Into) {
 int AlsaPcmOut::StartStream(std::unique_ptr<AlsaPcmStream> Stream) {
   EndError_.store(0);
   const int error = Stream->Start(
-      [this](int16_t *Samples, size_t Frames) {
-        if (Ring_->Read(Samples, Frames) > 0)
+      [this](int16_t *Samples, size_t Frames, int64_t SoundNs) {
+        if (Ring_->Read(Samples, Frames, SoundNs) > 0)
           Signal_->Notify();
       },
       [this](int Error) {
@@ -84,6 +84,12 @@ int AlsaPcmOut::StartStream(std::unique_ptr<AlsaPcmStream> Stream) {
     return error;
   Stream_ = std::move(Stream);
   return 0;
+}
+
+void AlsaPcmOut::TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) {
+  TPlayedBuffer played;
+  while (Ring_ && Ring_->TakeStarted(played))
+    Into.push_back(played);
 }
 
 void AlsaPcmOut::Close() {

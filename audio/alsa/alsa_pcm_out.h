@@ -21,6 +21,7 @@ public:
   bool Active() const override { return Open_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
+  void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Gaps in the queued sound plus underruns of the device itself.
   int64_t Underruns() const override { return (Ring_ ? Ring_->Gaps() : 0) + DeviceUnderruns(); }
 

@@ -13,6 +13,7 @@
 
 #include "audio/bounded_call.h"
 #include "audio/quiet_sound_libraries.h"
+#include "audio/sound_time.h"
 
 namespace {
 
@@ -222,6 +223,22 @@ int AlsaPcmStream::RoomForPeriod() {
   return static_cast<snd_pcm_uframes_t>(room) >= Format_.PeriodFrames ? 1 : 0;
 }
 
+// From the device's delay, taken on this thread right after a transfer (or
+// right before one): the delay counts the frames between the program's
+// position in the stream and the sound at the converter. Capture: when the
+// first of the FramesMoved frames just read was at the input. Playback: when
+// the next frame written will sound.
+int64_t AlsaPcmStream::SoundNs(snd_pcm_sframes_t FramesMoved) {
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_delay(Pcm_, &delay) < 0)
+    return 0;
+  const int64_t now = SteadyNowNs();
+  const auto rate = static_cast<int32_t>(Format_.FrameRate);
+  if (Format_.Direction == SND_PCM_STREAM_PLAYBACK)
+    return now + FramesToNs(delay, rate);
+  return now - FramesToNs(delay + FramesMoved, rate);
+}
+
 void AlsaPcmStream::Run() {
   const bool playback = Format_.Direction == SND_PCM_STREAM_PLAYBACK;
   // Named for top and /proc, where its wake-ups are measured.
@@ -243,7 +260,7 @@ void AlsaPcmStream::Run() {
     if (playback && !inHand && (moved = RoomForPeriod()) > 0) {
       if (Stop_.load())
         break;
-      Period_(samples.data(), period);
+      Period_(samples.data(), period, SoundNs(0));
       inHand = true;
       written = 0;
     }
@@ -259,7 +276,7 @@ void AlsaPcmStream::Run() {
       if (Stop_.load())
         break;
       if (!playback)
-        Period_(samples.data(), static_cast<size_t>(moved));
+        Period_(samples.data(), static_cast<size_t>(moved), SoundNs(moved));
       else if ((written += moved) == period)
         inHand = false;
       continue;

@@ -29,9 +29,12 @@ struct AlsaPcmFormat {
 
 class AlsaPcmStream {
 public:
-  // Capture: Frames frames were just read into Samples. Playback: fill
-  // Samples with Frames frames to be written. Runs on the stream's thread.
-  using TPeriod = std::function<void(int16_t *Samples, size_t Frames)>;
+  // Capture: Frames frames were just read into Samples; SoundNs is when the
+  // first of them was at the input. Playback: fill Samples with Frames
+  // frames to be written; SoundNs is when the first of them will sound.
+  // Steady clock, from ALSA's delay; 0 when the device cannot tell. Runs on
+  // the stream's thread.
+  using TPeriod = std::function<void(int16_t *Samples, size_t Frames, int64_t SoundNs)>;
   // The stream ended by itself with ALSA's (negative) error code; runs on the
   // stream's thread, once, as its last act.
   using TEnded = std::function<void(int Error)>;
@@ -71,6 +74,7 @@ private:
   int Transfer(int16_t *Samples, snd_pcm_uframes_t Frames);
   int RoomForPeriod();
   int Wait();
+  int64_t SoundNs(snd_pcm_sframes_t FramesMoved);
 
   snd_pcm_t *Pcm_;
   AlsaPcmFormat Format_;

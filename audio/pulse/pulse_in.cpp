@@ -21,6 +21,18 @@ void SourceDescribed(pa_context *, const pa_source_info *Info, int End, void *An
   }
 }
 
+// When the next byte to be read from a recording stream was at the input
+// (steady clock), from the server's latency information; 0 while the server
+// has not told it yet. Lock held.
+int64_t NextReadCapturedNs(pa_stream *Stream) {
+  pa_usec_t latency = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(Stream, &latency, &negative) < 0)
+    return 0;
+  // Negative on a monitor: the sound is recorded before the sink plays it.
+  const auto ns = static_cast<int64_t>(latency) * 1000;
+  return SteadyNowNs() + (negative ? ns : -ns);
+}
 }  // namespace
 
 PulseIn::PulseIn(std::shared_ptr<PulseConnection> Connection)
@@ -49,7 +61,7 @@ bool PulseIn::Start() {
 
   // The old ring goes only now: a buffer kept by the handler stays readable
   // until the next start.
-  Ring_ = std::make_unique<CaptureRing>(NumBuffers, frames, channels);
+  Ring_ = std::make_unique<CaptureRing>(NumBuffers, frames, channels, FrameRate);
   Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
   KeptOut_ = 0;
   ServerOverflows_.store(0);
@@ -128,6 +140,8 @@ void PulseIn::HandleMoved() {
 void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {
   auto *self = static_cast<PulseIn *>(Self);
   int completed = 0;
+  const int64_t firstNs = NextReadCapturedNs(Stream);
+  int64_t framesBefore = 0;  // read in this call so far
   while (pa_stream_readable_size(Stream) > 0) {
     const void *data = nullptr;
     size_t bytes = 0;
@@ -135,7 +149,11 @@ void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {
       break;
     // A hole in the stream (data null) is recorded as silence, so the
     // buffers keep their place in time.
-    completed += self->Ring_->Write(static_cast<const int16_t *>(data), bytes / self->FrameBytes_);
+    const size_t frames = bytes / self->FrameBytes_;
+    const int64_t chunkNs =
+        firstNs != 0 ? firstNs + FramesToNs(framesBefore, self->Settings_.FrameRate) : 0;
+    completed += self->Ring_->Write(static_cast<const int16_t *>(data), frames, chunkNs);
+    framesBefore += static_cast<int64_t>(frames);
     pa_stream_drop(Stream);
   }
   if (completed > 0)
@@ -162,6 +180,7 @@ void PulseIn::DeliverFilled() {
   int index;
   while (Stream_ && (index = Ring_->TakeFilled()) >= 0) {
     int32_t size = Ring_->BufferBytes();
+    DeliveredSpan_ = Ring_->Span(index);
     const bool again = !OnBufferFilled || OnBufferFilled(Ring_->Data(index), size);
     if (again)
       Ring_->GiveBack(index);

@@ -25,6 +25,7 @@ public:
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
+  TSoundSpan FilledBufferSpan() const override { return DeliveredSpan_; }
   // Times the server's buffer for the stream overflowed since the start.
   int64_t DeviceOverruns() const override { return ServerOverflows_.load(); }
 
@@ -63,5 +64,6 @@ private:
   std::string Error_;
   int FrameBytes_ = 4;
   int KeptOut_ = 0;  // buffers the handler kept
+  TSoundSpan DeliveredSpan_;
   bool Delivering_ = false;
 };

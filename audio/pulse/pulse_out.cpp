@@ -2,6 +2,20 @@
 
 #include "audio/pulse/pulse_buffer_attributes.h"
 
+namespace {
+// When a byte written now at the stream's write index will be heard (steady
+// clock), from the server's latency information; 0 while the server has not
+// told it yet. Lock held.
+int64_t NextWriteHeardNs(pa_stream *Stream) {
+  pa_usec_t latency = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(Stream, &latency, &negative) < 0)
+    return 0;
+  const auto ns = static_cast<int64_t>(latency) * 1000;
+  return SteadyNowNs() + (negative ? -ns : ns);
+}
+}  // namespace
+
 PulseOut::PulseOut(std::shared_ptr<PulseConnection> Connection)
     : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
 
@@ -74,7 +88,7 @@ bool PulseOut::Start() {
 
   // Filled into a ring of their own: a refused start leaves the count and
   // the buffers of the last run as they were.
-  auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels);
+  auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels, FrameRate);
   int keptOut = 0;
   if (!PrimeRing(*ring, OnFillBuffer, Filled_, keptOut)) {
     PulseConnection::Lock lock(*Connection_);
@@ -112,6 +126,8 @@ void PulseOut::Feed(pa_stream *Stream, size_t Bytes) {
   // of its request is answered as soon as the refill is queued
   // (RefillFinished). Silence reaches the speaker only when the server's
   // queue runs out, and the server counts that as an underflow.
+  const int64_t firstNs = NextWriteHeardNs(Stream);
+  int64_t framesBefore = 0;  // written in this call so far
   while (Bytes >= static_cast<size_t>(FrameBytes_)) {
     void *data = nullptr;
     size_t chunk = Bytes;
@@ -119,8 +135,11 @@ void PulseOut::Feed(pa_stream *Stream, size_t Bytes) {
       break;
     chunk -= chunk % FrameBytes_;
     int finished = 0;
+    const int64_t chunkNs =
+        firstNs != 0 ? firstNs + FramesToNs(framesBefore, Settings_.FrameRate) : 0;
     const size_t frames =
-        chunk == 0 ? 0 : Ring_->Take(static_cast<int16_t *>(data), chunk / FrameBytes_, finished);
+        chunk == 0 ? 0 : Ring_->Take(static_cast<int16_t *>(data), chunk / FrameBytes_, finished, chunkNs);
+    framesBefore += static_cast<int64_t>(frames);
     const size_t bytes = frames * FrameBytes_;
     if (bytes == 0) {
       pa_stream_cancel_write(Stream);
@@ -200,6 +219,12 @@ void PulseOut::RefillFinished() {
     PulseConnection::Lock lock(*Connection_);
     FeedWhatTheServerAsks();
   }
+}
+
+void PulseOut::TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) {
+  TPlayedBuffer played;
+  while (Ring_ && Ring_->TakeStarted(played))
+    Into.push_back(played);
 }
 
 void PulseOut::HandleLoss() {

@@ -26,6 +26,7 @@ public:
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
+  void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Times the server ran out of sound and played silence. The ring never
   // puts silence in the stream (see Feed), so these are the only gaps.
   int64_t Underruns() const override { return ServerUnderflows(); }

@@ -28,7 +28,11 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
   pa_stream_set_moved_callback(stream, Callbacks.Moved, Callbacks.Self);
   // No PA_STREAM_DONT_MOVE: the user may move either stream to another
   // device in the desktop's sound settings.
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+  // The timing flags keep the server's latency information current (one
+  // request every second or so once settled), from which the streams tell
+  // when each buffer was at the input or at the speaker.
+  const auto flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
   int connected;
   if (Settings.Kind == TStreamKind::Recording) {
     pa_stream_set_read_callback(stream, Callbacks.Data, Callbacks.Self);

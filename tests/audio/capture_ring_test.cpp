@@ -76,3 +76,24 @@ TEST(CaptureRing, AfterAGapTheBufferBeingFilledStartsAgain) {
 }
 
 }  // namespace
+
+TEST(CaptureRing, EachBufferCarriesWhenItsSoundWasAtTheInput) {
+  // 1000 frames/s: a frame lasts 1 ms. Readings 2 ms apart from where the
+  // position says are steadied; a buffer begun without one has no time.
+  CaptureRing ring(3, 10, 1, 1000);
+  const std::vector<int16_t> block(6, 0);
+  const int64_t ms = 1'000'000;
+  ring.Write(block.data(), 6, 5000 * ms);
+  ring.Write(block.data(), 6, 5006 * ms + 2 * ms);
+  const int first = ring.TakeFilled();
+  ASSERT_GE(first, 0);
+  const TSoundSpan span = ring.Span(first);
+  EXPECT_EQ(span.StartNs, 5000 * ms);
+  // The second reading, 2 ms off, moved the mean by a sixteenth of that.
+  EXPECT_NEAR(static_cast<double>(span.EndNs), 5010.125 * ms, 0.01 * ms);
+  ring.Write(block.data(), 6, 0);
+  ring.Write(block.data(), 6, 0);
+  const int second = ring.TakeFilled();
+  ASSERT_GE(second, 0);
+  EXPECT_FALSE(ring.Span(second).Known());
+}

@@ -90,3 +90,26 @@ TEST(PlaybackRing, QueuedLengthIsCutToTheBufferAndToWholeFrames) {
 }
 
 }  // namespace
+
+TEST(PlaybackRing, EachBufferIsToldWithItsNumberAndWhenItSoundsAsItBegins) {
+  // 1000 frames/s, 4 frames a buffer: buffer 7 begins 2 frames into the
+  // read, after buffer 6's last two frames, and sounds 2 ms after the read's
+  // first frame.
+  PlaybackRing ring(2, 4, 1, 1000);
+  ring.Queue(0, ring.BufferBytes(), 6);
+  ring.Queue(1, ring.BufferBytes(), 7);
+  const int64_t ms = 1'000'000;
+  std::vector<int16_t> out(2);
+  ring.Read(out.data(), 2, 100 * ms);
+  out.resize(4);
+  ring.Read(out.data(), 4, 102 * ms);
+  TPlayedBuffer played;
+  ASSERT_TRUE(ring.TakeStarted(played));
+  EXPECT_EQ(played.Number, 6);
+  EXPECT_EQ(played.Span.StartNs, 100 * ms);
+  EXPECT_EQ(played.Span.EndNs, 104 * ms);
+  ASSERT_TRUE(ring.TakeStarted(played));
+  EXPECT_EQ(played.Number, 7);
+  EXPECT_EQ(played.Span.StartNs, 104 * ms);
+  EXPECT_FALSE(ring.TakeStarted(played));
+}

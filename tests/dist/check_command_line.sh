@@ -1,6 +1,7 @@
 #!/bin/bash
-# The program's command line: Qt's own options pass, anything else is refused
-# with status 2; --help, --version and a refusal need no display.
+# The program's command line: Qt's own options pass, --record wants its file,
+# anything else is refused with status 2; --help, --version and a refusal need
+# no display.
 #
 #   check_command_line.sh PROGRAM VERSION
 set -u
@@ -58,6 +59,10 @@ expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${qt[@]}" --bogus --h
 expect 2 'err:tz4panel: nečekaný argument „measurement.txt“' -- "${qt[@]}" measurement.txt
 expect 2 'err:tz4panel: neznámá volba „--bogus“' -- "${qt[@]}" -style fusion --bogus
 expect 0 "tz4panel $version" -- env XDG_RUNTIME_DIR="$scratch" "$program" -platform offscreen --version
+# --record takes one file name and nothing after it.
+expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt[@]}" --record
+expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt[@]}" --record=
+expect 2 'err:tz4panel: nečekaný argument „extra“' -- "${qt[@]}" --record log.csv extra
 
 [ "$failures" -eq 0 ] && echo "command line: all cases pass"
 [ "$failures" -eq 0 ]

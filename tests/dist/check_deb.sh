@@ -31,6 +31,7 @@ for field in Package Version Architecture Maintainer Section Depends Description
 done
 # The dependencies come from the libraries the program really links.
 grep -q '^ Depends:.*libqt6widgets6' <<<"$info" || fail "Depends lacks the linked Qt library"
+grep -q '^ Depends:.*libqt6charts6' <<<"$info" || fail "Depends lacks Qt Charts, which the sweep plot links"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for path in ./usr/bin/tz4panel \

@@ -31,6 +31,7 @@ share/doc/tz4panel/docs/screenshots/digital.png
 share/doc/tz4panel/docs/screenshots/hidden.png
 share/doc/tz4panel/docs/screenshots/readouts-wide.png
 share/doc/tz4panel/docs/screenshots/start.png
+share/doc/tz4panel/docs/screenshots/sweep-plot.png
 share/doc/tz4panel/docs/screenshots/sweep.png
 share/icons/hicolor/scalable/apps/tz4panel.svg
 share/man/man1/tz4panel.1.gz

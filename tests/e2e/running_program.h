@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/process/application.h"
@@ -23,6 +24,8 @@ public:
   const ProcessState &State() const { return Form_->State(); }
   // Messages the program would have shown in its error box, in order.
   const std::vector<QString> &Errors() const { return Errors_; }
+  // The messages so far, which are then forgotten (a test that expects one).
+  std::vector<QString> TakeErrors() { return std::exchange(Errors_, {}); }
   // Whether the window appeared on the display.
   bool Exposed() const { return Exposed_; }
 

@@ -108,8 +108,9 @@ TEST(Layout, MenuCaptionsKeepTheirBlanksAndOnlyTheDigitalVoltmeterIsBold) {
   TForm1 &w = *f.Form;
   EXPECT_EQ(w.volba->Caption(), Blanks(5) + "volba   &VOLTMETRU" + Blanks(58));
   EXPECT_EQ(w.Volbamicchpstrojamprmetr1->Caption(), Blanks(9) + QStringLiteral("volba   &AMPÉRMETRU") + Blanks(15));
-  EXPECT_EQ(w.mixnpult1->Caption(), Blanks(60) + "volba   &ZDROJE" + Blanks(1));
-  EXPECT_EQ(w.MainMenu1->actions().size(), 3);
+  EXPECT_EQ(w.mixnpult1->Caption(), Blanks(36) + "volba   &ZDROJE" + Blanks(1));
+  ASSERT_EQ(w.MainMenu1->actions().size(), 4);
+  EXPECT_EQ(w.MainMenu1->actions()[3]->text(), QStringLiteral("&ZÁZNAM"));
 
   struct Item {
     TMenuItem *Item;

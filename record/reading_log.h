@@ -1,0 +1,22 @@
+#pragma once
+// The reading log: one row per measured input buffer with the readings and
+// the generator's tone that the buffer heard.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ReadingLogRow {
+  int64_t UnixMs = 0;     // when the buffer's last frame was recorded
+  double Volts = 0.0;     // voltmeter reading
+  double Amperes = 0.0;   // ammeter reading
+  // The tone sounding through the whole buffer; none when the buffer heard a
+  // change of tone, a gap, or when the streams could not tell.
+  std::optional<int32_t> FrequencyHz;
+  std::optional<double> AmplitudeVolts;
+  bool InputLowered = false;  // the voltage channel's recording level was lowered
+};
+
+std::vector<std::string> ReadingLogHeader();
+std::vector<std::string> ReadingLogFields(const ReadingLogRow &Row);
