@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/accessibility/late_screen_reader.h"
 #include "app/process/application.h"
 #include "app/process/command_line.h"
 #include "app/controls/controls.h"
@@ -10,6 +11,7 @@ int main(int argc, char *argv[]) {
   // --help and --version need no display: answered before Qt looks for one.
   if (auto status = AnswerHelpOrVersion(ArgumentsAfterProgramName(argc, argv)))
     return *status;
+  RegisterForLateScreenReaders();
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   if (auto status = AnswerCommandLine(ArgumentsAfterProgramName(argc, argv)))
     return *status;
