@@ -15,7 +15,7 @@ int64_t SteadyMilliseconds() {
 }  // namespace
 
 InstrumentPanel::InstrumentPanel(QWidget *Panel)
-    : QObject(Panel), Clock(SteadyMilliseconds), Panel_(Panel) {
+    : QObject(Panel), Clock(SteadyMilliseconds), Panel_(Panel), Notice_(new SpokenNotice(Panel)) {
   HeldBack_.setSingleShot(true);
   connect(&HeldBack_, &QTimer::timeout, this, [this] { Refresh(); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) { FocusChanged(Now); });
@@ -27,6 +27,10 @@ bool InstrumentPanel::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == Panel_ && Event->type() == QEvent::Show)
     Sync();
   return QObject::eventFilter(Watched, Event);
+}
+
+void InstrumentPanel::AnnounceCaptionChanges(QAbstractButton *Button) {
+  Captions_.push_back({Button, Button->text()});
 }
 
 InstrumentPanel::~InstrumentPanel() {
@@ -65,7 +69,8 @@ std::vector<QObject *> InstrumentPanel::AccessibleChildren() const {
   for (QObject *child : Panel_->children()) {
     auto *widget = qobject_cast<QWidget *>(child);
     if (widget && !widget->isWindow() && !qobject_cast<QMenu *>(widget) &&
-        !qobject_cast<InstrumentObject *>(widget) && !IsPart(widget))
+        !qobject_cast<InstrumentObject *>(widget) && !IsPart(widget) &&
+        (widget != Notice_ || widget->isVisibleTo(Panel_)))
       children.push_back(widget);
   }
   return children;
@@ -105,6 +110,11 @@ void InstrumentPanel::Refresh() {
   // Without a listener there is nobody to tell.
   if (!Notify && !QAccessible::isActive())
     return;
+  for (WatchedCaption &caption : Captions_)
+    if (caption.Button && caption.Button->text() != caption.Told) {
+      caption.Told = caption.Button->text();
+      Notice_->Say(caption.Told);
+    }
   const int64_t now = Clock();
   std::optional<int64_t> nextRelease;
   for (Instrument &instrument : Instruments_) {

@@ -6,6 +6,7 @@
 // flooding the listener. Unfocused instruments stay quiet: a screen reader
 // speaks only for the focus.
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QPointer>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include "app/accessibility/announcement_throttle.h"
 #include "app/accessibility/instrument_accessible.h"
+#include "app/accessibility/spoken_notice.h"
 
 class InstrumentPanel : public QObject {
   Q_OBJECT
@@ -35,6 +37,11 @@ public:
   InstrumentObject *AddInstrument(const QString &Name, std::vector<QWidget *> Parts,
                                   std::function<InstrumentReading()> Reading,
                                   std::function<QRect()> Area);
+
+  // Has Refresh speak Button's caption as a notice whenever it has changed
+  // (the sweep's "start" turning into "stop" and back), whatever has the
+  // focus.
+  void AnnounceCaptionChanges(QAbstractButton *Button);
 
   // Panel's accessible children: the instruments shown now, then the other
   // child widgets in their stacking order.
@@ -70,7 +77,14 @@ private:
   void Announce(QAccessibleEvent &Event);
   void FocusChanged(QWidget *Now);
 
+  struct WatchedCaption {
+    QPointer<QAbstractButton> Button;
+    QString Told;
+  };
+
   QWidget *Panel_;
   std::vector<Instrument> Instruments_;
+  std::vector<WatchedCaption> Captions_;
+  SpokenNotice *Notice_;
   QTimer HeldBack_;
 };

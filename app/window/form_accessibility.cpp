@@ -119,6 +119,9 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
         instrument->setFocus(Qt::OtherFocusReason);
     });
 
+  // The sweep's start and end show only in the button's caption.
+  panel->AnnounceCaptionChanges(Form.Button203);
+
   // The label boxes themselves only say what they show: out of the Tab order,
   // not editable, named by their words.
   for (TEdit *caption : {Form.Edit225, Form.Edit227, Form.Edit224, Form.Edit229}) {
