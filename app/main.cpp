@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/accessibility/late_screen_reader.h"
 #include "app/process/application.h"
 #include "app/process/command_line.h"
 #include "app/process/display_check.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[]) {
     return *status;
   if (auto status = RefuseWithoutDisplay(argc, argv))
     return *status;
+  RegisterForLateScreenReaders();
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   // Whatever Qt left that the list of its options did not foresee.
   const QStringList arguments = ArgumentsAfterProgramName(argc, argv);

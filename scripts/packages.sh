@@ -23,6 +23,8 @@ TZ4_RUN_PACKAGES=(fonts-dejavu-core fonts-liberation libasound2-plugins)
 TZ4_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth pulseaudio-utils)
 # A private desktop accessibility bus and an assistive tool that reads it.
 TZ4_TEST_PACKAGES+=(dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi)
+# The screen reader itself, for tests/accessibility/orca_session.sh.
+TZ4_TEST_PACKAGES+=(orca speech-dispatcher xdotool)
 TZ4_DIST_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
 
 tz4_installed() {

@@ -1,7 +1,8 @@
 #pragma once
 // The text side of an accessible object that shows a reading: read-only, no
-// caret, no selection. Screen readers on the desktop's accessibility bus read
-// a reading through this, since the toolkit's bridge does not carry value texts.
+// caret, no selection. Screen readers read a reading through this, and their
+// review of the screen places each character by its rectangle: the characters
+// share the reading's screen area in equal cells, left to right.
 
 #include <QAccessibleTextInterface>
 #include <QString>
@@ -17,11 +18,13 @@ public:
   void setCursorPosition(int) override {}
   QString text(int StartOffset, int EndOffset) const override;
   int characterCount() const override { return static_cast<int>(ReadingText().size()); }
-  QRect characterRect(int) const override { return {}; }
-  int offsetAtPoint(const QPoint &) const override { return -1; }
+  QRect characterRect(int Offset) const override;
+  int offsetAtPoint(const QPoint &Point) const override;
   void scrollToSubstring(int, int) override {}
   QString attributes(int Offset, int *StartOffset, int *EndOffset) const override;
 
 protected:
   virtual QString ReadingText() const = 0;
+  // Where the reading is seen, in screen coordinates.
+  virtual QRect ReadingArea() const = 0;
 };

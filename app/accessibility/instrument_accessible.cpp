@@ -1,31 +1,20 @@
 #include "app/accessibility/instrument_accessible.h"
 
-#include <QWindow>
-
 InstrumentObject::InstrumentObject(const QString &Name, QWidget *Panel,
                                    std::function<InstrumentReading()> Reading,
-                                   std::function<QRect()> Area, QObject *Owner)
-    : QObject(Owner), Name_(Name), Panel_(Panel), Reading_(std::move(Reading)),
-      Area_(std::move(Area)) {}
+                                   std::function<QRect()> Area)
+    : QWidget(Panel), Name_(Name), Reading_(std::move(Reading)), Area_(std::move(Area)) {
+  setFocusPolicy(Qt::TabFocus);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAccessibleName(Name);
+}
 
 InstrumentAccessible::InstrumentAccessible(InstrumentObject *Instrument)
-    : QAccessibleObject(Instrument) {}
+    : QAccessibleWidget(Instrument, QAccessible::Paragraph) {}
 
 InstrumentObject *InstrumentAccessible::Instrument() const {
-  return static_cast<InstrumentObject *>(object());
-}
-
-bool InstrumentAccessible::isValid() const {
-  return QAccessibleObject::isValid() && Instrument()->Panel() != nullptr;
-}
-
-QWindow *InstrumentAccessible::window() const {
-  QWidget *panel = Instrument()->Panel();
-  return panel ? panel->window()->windowHandle() : nullptr;
-}
-
-QAccessibleInterface *InstrumentAccessible::parent() const {
-  return QAccessible::queryAccessibleInterface(Instrument()->Panel());
+  return static_cast<InstrumentObject *>(widget());
 }
 
 QString InstrumentAccessible::text(QAccessible::Text Kind) const {
@@ -45,16 +34,9 @@ QString InstrumentAccessible::ReadingText() const {
   return QString::fromStdString(Instrument()->Reading().Text);
 }
 
-QAccessible::State InstrumentAccessible::state() const {
-  QAccessible::State state;
-  state.readOnly = true;
-  state.invisible = !Instrument()->Reading().Shown;
-  return state;
-}
-
 QRect InstrumentAccessible::rect() const {
-  QWidget *panel = Instrument()->Panel();
-  if (!panel)
+  QWidget *panel = Instrument()->parentWidget();
+  if (!panel || !Instrument()->Reading().Shown)
     return QRect();
   const QRect area = Instrument()->Area();
   return QRect(panel->mapToGlobal(area.topLeft()), area.size());
@@ -65,7 +47,7 @@ void *InstrumentAccessible::interface_cast(QAccessible::InterfaceType Type) {
     return static_cast<QAccessibleTextInterface *>(this);
   if (Type == QAccessible::ValueInterface)
     return static_cast<QAccessibleValueInterface *>(this);
-  return nullptr;
+  return QAccessibleWidget::interface_cast(Type);
 }
 
 QVariant InstrumentAccessible::currentValue() const { return Instrument()->Reading().Value; }

@@ -3,6 +3,7 @@
 #include "app/accessibility/instrument_accessible.h"
 #include "app/accessibility/instrument_panel.h"
 #include "app/accessibility/slider_accessible.h"
+#include "app/accessibility/spoken_notice.h"
 
 InstrumentPanelAccessible::InstrumentPanelAccessible(QWidget *Widget, InstrumentPanel *Panel)
     : QAccessibleWidget(Widget), Panel_(Panel) {}
@@ -41,6 +42,8 @@ namespace {
 QAccessibleInterface *ProgramAccessibleFactory(const QString &, QObject *Object) {
   if (auto *instrument = qobject_cast<InstrumentObject *>(Object))
     return new InstrumentAccessible(instrument);
+  if (auto *notice = qobject_cast<SpokenNotice *>(Object))
+    return new SpokenNoticeAccessible(notice);
   auto *widget = qobject_cast<QWidget *>(Object);
   if (!widget)
     return nullptr;

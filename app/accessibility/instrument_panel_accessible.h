@@ -1,7 +1,7 @@
 #pragma once
 // The accessible interface of a widget that carries an InstrumentPanel, and
 // the factory that gives the program's widgets their interfaces: the panel,
-// the instruments on it and the sliders with a SliderReading.
+// the instruments on it, the sliders with a SliderReading and spoken notices.
 
 #include <QAccessibleWidget>
 #include <QPointer>

@@ -57,6 +57,10 @@ void AddRange(InstrumentReading &Reading, InstrumentMode Mode,
 
 }  // namespace
 
+std::string SpokenReading(const InstrumentReading &Reading) {
+  return Reading.Description.empty() ? Reading.Text : Reading.Text + ", " + Reading.Description;
+}
+
 InstrumentReading AmmeterReading(InstrumentMode Mode, double CurrentValue) {
   InstrumentReading r = Reading(Mode, CurrentReadout(CurrentValue));
   AddRange(r, Mode, CurrentRanges, CurrentRangeNames, CurrentValue);

@@ -19,6 +19,10 @@ struct InstrumentReading {
   std::optional<double> FullScale;  // the needle meter's range, in the unit of Value
 };
 
+// What a screen reader says of it: the text, then the range where there is
+// one ("0.19 V, rozsah 0,3 V").
+std::string SpokenReading(const InstrumentReading &Reading);
+
 // CurrentValue in milliamperes, VoltageValue in millivolts, as measured.
 InstrumentReading AmmeterReading(InstrumentMode Mode, double CurrentValue);
 InstrumentReading VoltmeterReading(InstrumentMode Mode, double VoltageValue);

@@ -8,7 +8,7 @@ SliderReading::SliderReading(QSlider *Slider, std::function<QString(int)> Format
 }
 
 SliderAccessible::SliderAccessible(QSlider *Slider, SliderReading *Reading)
-    : QAccessibleWidget(Slider, QAccessible::Slider), Reading_(Reading) {}
+    : QAccessibleWidget(Slider, QAccessible::SpinBox), Reading_(Reading) {}
 
 QString SliderAccessible::ReadingText() const { return Reading_->For(Slider()->value()); }
 

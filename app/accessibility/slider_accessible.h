@@ -1,7 +1,14 @@
 #pragma once
-// A slider whose accessible value is the reading it sets ("0.10 V", "50 Hz")
-// instead of its bare position. A SliderReading attached to the slider holds
-// how a position reads; SliderAccessible is the slider's interface then.
+// A slider read as the reading it sets ("0.10 V", "50 Hz") instead of its
+// bare position. A SliderReading attached to the slider holds how a position
+// reads; SliderAccessible is the slider's interface then.
+//
+// The toolkit's desktop bridge (Qt 6.4) passes no value text, and Orca 43
+// speaks a slider's value as the bare number. It speaks a spin button's text
+// on focus and on every change of its value, so the slider is offered as a
+// spin button whose text is the reading; the keys a spin button answers to
+// (Up, Down, Page Up, Page Down) move the slider as well. Its value stays the
+// position, so assistive tools move it by its own steps.
 
 #include <QAccessibleWidget>
 #include <QSlider>
@@ -30,8 +37,6 @@ public:
   using AccessibleReadingText::text;
   void *interface_cast(QAccessible::InterfaceType Type) override;
 
-  // The position, as the stock slider gives it, so that assistive tools
-  // still move the slider by its own steps.
   QVariant currentValue() const override { return Slider()->value(); }
   void setCurrentValue(const QVariant &Value) override { Slider()->setValue(Value.toInt()); }
   QVariant maximumValue() const override { return Slider()->maximum(); }
@@ -40,6 +45,7 @@ public:
 
 protected:
   QString ReadingText() const override;
+  QRect ReadingArea() const override { return rect(); }
 
 private:
   QSlider *Slider() const { return static_cast<QSlider *>(widget()); }

@@ -1,5 +1,8 @@
 #include "app/window/form_accessibility.h"
 
+#include <QAction>
+#include <utility>
+
 #include "app/accessibility/instrument_panel.h"
 #include "app/window/main_window.h"
 #include "app/accessibility/slider_accessible.h"
@@ -53,15 +56,15 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
   auto *panel = new InstrumentPanel(Form.centralWidget());
 
   // Named as on their caption boxes, top to bottom as they stand.
-  panel->AddInstrument(
+  InstrumentObject *ammeter = panel->AddInstrument(
       QStringLiteral("ampérmetr"), {Form.Image1, Form.Panel8, Form.Panel3},
       [f] { return AmmeterReading(MeterMode(f->State().CurrentAnalogOff, f->Panel3), f->State().CurrentValue); },
       [f] { return AreaOf(MeterMode(f->State().CurrentAnalogOff, f->Panel3), f->Image1, {f->Panel3}); });
-  panel->AddInstrument(
+  InstrumentObject *voltmeter = panel->AddInstrument(
       QStringLiteral("voltmetr"), {Form.Image3, Form.Panel9, Form.Panel2},
       [f] { return VoltmeterReading(MeterMode(f->State().VoltageAnalogOff, f->Panel2), f->State().VoltageValue); },
       [f] { return AreaOf(MeterMode(f->State().VoltageAnalogOff, f->Panel2), f->Image3, {f->Panel2}); });
-  panel->AddInstrument(
+  InstrumentObject *source = panel->AddInstrument(
       QStringLiteral("střídavý zdroj"),
       {Form.Image2, Form.Image5, Form.Panel1, Form.Panel10, Form.Panel6, Form.Panel5},
       [f] { return SourceReading(SourceMode(*f), f->State().Amplitude, f->ToneFrequency); },
@@ -81,5 +84,53 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
   Form.Edit216->setAccessibleName(QStringLiteral("do frekvence, Hz"));
   Form.Edit223->setAccessibleName(QStringLiteral("krok změny frekvence, Hz"));
   Form.Edit222->setAccessibleName(QStringLiteral("prodleva mezi kroky, s"));
+  // Tab runs in reading order, and the first focus lands on the first
+  // instrument shown: the instruments top to bottom, the sliders, then the
+  // sweep row left to right. Qt 6.4 moves nothing behind the last widget of
+  // the focus chain, which the instruments were when they were added, so the
+  // chain is laid from the box before the first slider on (before that box
+  // leaves the Tab order below).
+  QWidget *const chain[] = {ammeter, voltmeter, source, Form.TrackBar1, Form.TrackBar2,
+                            Form.Edit206, Form.Edit216, Form.ComboBox212, Form.Edit223,
+                            Form.Edit222, Form.Button203, Form.Button204};
+  QWidget *previous = Form.TrackBar1->previousInFocusChain();
+  for (QWidget *next : chain) {
+    QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
+
+  // A menu command that shows an instrument hands it the focus, so that a
+  // screen reader reads the instrument in its new form once the menu closes.
+  // (Connected after the command's own handler, which therefore runs first.)
+  const std::pair<TMenuItem *, InstrumentObject *> shows[] = {
+      {Form.rukovstejnosmrnvoltmetr1, voltmeter},
+      {Form.rukovstdavvoltmetr1, voltmeter},
+      {Form.rukovstejnosmrnamprmetr1, ammeter},
+      {Form.digitlnstdavamprmetr50Hz1, ammeter},
+      {Form.zobrazitvoltmetrstejnosmrnhozdroje3, source},
+      {Form.digitlnvoltmetrstejnosmrnhozdroje2, source},
+      {Form.digitlnvoltmetrstdavhozdroje50Hz1, source},
+      {Form.automat1, source},
+  };
+  for (const auto &[command, instrument] : shows)
+    QObject::connect(command->Action(), &QAction::triggered, panel, [panel, instrument = instrument] {
+      panel->Sync();
+      if (instrument->isVisibleTo(instrument->window()))
+        instrument->setFocus(Qt::OtherFocusReason);
+    });
+
+  // The sweep's start and end show only in the button's caption.
+  panel->AnnounceCaptionChanges(Form.Button203);
+
+  // The label boxes themselves only say what they show: out of the Tab order,
+  // not editable, named by their words.
+  for (TEdit *caption : {Form.Edit225, Form.Edit227, Form.Edit224, Form.Edit229}) {
+    caption->setFocusPolicy(Qt::NoFocus);
+    caption->setReadOnly(true);
+    caption->setAccessibleName(caption->Text().simplified());
+  }
+  // The amplitude box lies below the client area, never seen.
+  Form.Edit2->setFocusPolicy(Qt::NoFocus);
+
   return panel;
 }

@@ -6,7 +6,8 @@ desktop's accessibility bus sees it.
 
 Waits until the program with process id PID has registered on the bus, then
 walks its tree: one line per object with its role, name, description, text
-and value (or one JSON object per line with --json). Exit status 1 when the
+and value (or one JSON object per line with --json, which also gives the
+states a screen reader goes by and where the object and its characters lie). Exit status 1 when the
 program does not appear in time."""
 
 import argparse
@@ -35,6 +36,23 @@ def find_application(pid, timeout):
     return None
 
 
+def character_extents(obj):
+    """Each character's rectangle on the screen, as flat review places it."""
+    try:
+        t = obj.queryText()
+    except NotImplementedError:
+        return []
+    return [list(t.getCharacterExtents(i, pyatspi.DESKTOP_COORDS))
+            for i in range(min(t.characterCount, 40))]
+
+
+def extents(obj):
+    try:
+        return list(obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+    except NotImplementedError:  # the application object
+        return [0, 0, 0, 0]
+
+
 def describe(obj, depth):
     try:
         text = obj.queryText().getText(0, -1)
@@ -52,6 +70,11 @@ def describe(obj, depth):
         "text": text,
         "value": value,
         "showing": obj.getState().contains(pyatspi.STATE_SHOWING),
+        "focusable": obj.getState().contains(pyatspi.STATE_FOCUSABLE),
+        "focused": obj.getState().contains(pyatspi.STATE_FOCUSED),
+        "editable": obj.getState().contains(pyatspi.STATE_EDITABLE),
+        "extents": extents(obj),
+        "characters": character_extents(obj),
     }
 
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -39,7 +40,15 @@ std::vector<int16_t> SteadyTones(double Seconds) {
 struct Node {
   int Depth;
   QString Role, Name, Description, Text;
+  bool Focusable, Focused, Editable;
+  QRect Extents;
+  std::vector<QRect> Characters;
 };
+
+QRect RectOf(const QJsonValue &Value) {
+  const QJsonArray a = Value.toArray();
+  return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+}
 
 std::vector<Node> ParseDump(const QByteArray &Output) {
   std::vector<Node> nodes;
@@ -47,8 +56,12 @@ std::vector<Node> ParseDump(const QByteArray &Output) {
     if (line.trimmed().isEmpty())
       continue;
     const QJsonObject o = QJsonDocument::fromJson(line).object();
-    nodes.push_back({o["depth"].toInt(), o["role"].toString(), o["name"].toString(),
-                     o["description"].toString(), o["text"].toString()});
+    Node node{o["depth"].toInt(), o["role"].toString(), o["name"].toString(),
+              o["description"].toString(), o["text"].toString(), o["focusable"].toBool(),
+              o["focused"].toBool(), o["editable"].toBool(), RectOf(o["extents"]), {}};
+    for (const QJsonValue &character : o["characters"].toArray())
+      node.Characters.push_back(RectOf(character));
+    nodes.push_back(node);
   }
   return nodes;
 }
@@ -119,5 +132,27 @@ TEST(AccessibleTree, TheVoltmeterReadsOnTheBusAsItsReadout) {
   EXPECT_EQ(voltmeter->Description.left(7), QStringLiteral("rozsah "));
   for (const char *name : {"ampérmetr", "střídavý zdroj", "amplituda", "frekvence"})
     EXPECT_NE(Named(nodes, QString::fromUtf8(name)), nullptr) << name;
+
+  // What a screen reader goes by: each instrument takes the focus, in the
+  // order Tab visits them (the tree lists them so), and each character
+  // of its reading lies inside it, left to right.
+  std::vector<QString> focusable;
+  for (const Node &node : nodes)
+    if (node.Focusable && node.Role != QStringLiteral("frame"))
+      focusable.push_back(node.Name);
+  const std::vector<QString> inTreeOrder(focusable.begin(), focusable.begin() + std::min<size_t>(5, focusable.size()));
+  EXPECT_EQ(inTreeOrder, (std::vector<QString>{QStringLiteral("ampérmetr"), QStringLiteral("voltmetr"),
+                                               QString::fromUtf8("střídavý zdroj"), QStringLiteral("amplituda"),
+                                               QStringLiteral("frekvence")}));
+  ASSERT_EQ(voltmeter->Characters.size(), static_cast<size_t>(voltmeter->Text.size()));
+  int left = voltmeter->Extents.left() - 1;
+  for (const QRect &character : voltmeter->Characters) {
+    EXPECT_TRUE(voltmeter->Extents.contains(character)) << character.x() << "," << character.y();
+    EXPECT_GT(character.left(), left);
+    left = character.left();
+  }
+  // The sliders read as the readings they set.
+  EXPECT_EQ(Named(nodes, QStringLiteral("amplituda"))->Text, QStringLiteral("0.10 V"));
+  EXPECT_EQ(Named(nodes, QStringLiteral("frekvence"))->Text, QStringLiteral("50 Hz"));
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }

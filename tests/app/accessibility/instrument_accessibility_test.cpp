@@ -1,10 +1,11 @@
-// What a screen reader finds in the window: each instrument as one object
-// with its reading in every display mode (and nothing while hidden), the
-// sliders with the readings they set, the sweep boxes with their labels, and
-// how often a changing reading is announced.
+// What a screen reader finds in the window: each instrument as one focusable
+// object with its reading in every display mode (and nothing while hidden),
+// the Tab order, the sliders with the readings they set, the sweep boxes with
+// their labels, and when the focused instrument's reading is announced.
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "app/accessibility/instrument_panel.h"
@@ -79,14 +80,26 @@ TEST(InstrumentAccessibility, EachInstrumentReadsAsShownInEveryMode) {
       continue;
     }
     ASSERT_NE(instrument, nullptr);
-    EXPECT_EQ(instrument->role(), QAccessible::StaticText);
+    EXPECT_EQ(instrument->role(), QAccessible::Paragraph);
+    EXPECT_TRUE(instrument->state().focusable);
     EXPECT_EQ(instrument->text(QAccessible::Value).toStdString(), c.Text);
     EXPECT_EQ(instrument->text(QAccessible::Description).toStdString(), c.Description);
-    // The desktop's bridge carries the reading as the object's text.
-    ASSERT_NE(instrument->textInterface(), nullptr);
-    EXPECT_EQ(instrument->textInterface()->text(0, -1).toStdString(), c.Text);
+    // The desktop's bridge carries the reading as the object's text, each
+    // character placed inside the instrument, left to right.
+    QAccessibleTextInterface *text = instrument->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, -1).toStdString(), c.Text);
     EXPECT_EQ(instrument->parent(), Client(w));
-    EXPECT_FALSE(instrument->rect().isEmpty());
+    const QRect area = instrument->rect();
+    EXPECT_FALSE(area.isEmpty());
+    int previousLeft = area.left() - 1;
+    for (int i = 0; i < text->characterCount(); ++i) {
+      const QRect character = text->characterRect(i);
+      EXPECT_TRUE(area.contains(character)) << i;
+      EXPECT_GT(character.left(), previousLeft) << i;
+      EXPECT_EQ(text->offsetAtPoint(character.center()), i);
+      previousLeft = character.left();
+    }
   }
 }
 
@@ -114,27 +127,28 @@ TEST(InstrumentAccessibility, AnInstrumentStandsInPlaceOfTheWidgetsThatShowIt) {
 TEST(InstrumentAccessibility, SlidersReadAsWhatTheySetAndSweepBoxesByTheirLabels) {
   FormFixture f;
   TForm1 &w = *f.Form;
+  // What a screen reader speaks for each position: the slider's text.
   struct Slider {
     TTrackBar *Control;
     const char *Name;
     int Position;
-    const char *Reading;
+    const char *Spoken;
   };
   const Slider sliders[] = {
-      {w.TrackBar1, "amplituda", 30, "0.10 V"},
-      {w.TrackBar1, "amplituda", 327, "1.10 V"},
-      {w.TrackBar2, "frekvence", 50, "50 Hz"},
-      {w.TrackBar2, "frekvence", 999, "999 Hz"},
+      {w.TrackBar1, "amplituda", 0, "0.00 V"},    {w.TrackBar1, "amplituda", 30, "0.10 V"},
+      {w.TrackBar1, "amplituda", 33, "0.12 V"},   {w.TrackBar1, "amplituda", 327, "1.10 V"},
+      {w.TrackBar2, "frekvence", 20, "20 Hz"},    {w.TrackBar2, "frekvence", 50, "50 Hz"},
+      {w.TrackBar2, "frekvence", 51, "51 Hz"},    {w.TrackBar2, "frekvence", 999, "999 Hz"},
   };
   for (const Slider &s : sliders) {
-    SCOPED_TRACE(s.Reading);
+    SCOPED_TRACE(s.Spoken);
     s.Control->SetPosition(s.Position);
     QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(s.Control);
-    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    // Offered as a spin button, whose text Orca speaks on every move.
+    EXPECT_EQ(slider->role(), QAccessible::SpinBox);
     EXPECT_EQ(slider->text(QAccessible::Name).toStdString(), s.Name);
-    EXPECT_EQ(slider->text(QAccessible::Value).toStdString(), s.Reading);
     ASSERT_NE(slider->textInterface(), nullptr);
-    EXPECT_EQ(slider->textInterface()->text(0, -1).toStdString(), s.Reading);
+    EXPECT_EQ(slider->textInterface()->text(0, -1).toStdString(), s.Spoken);
     // An assistive tool still moves the slider by its positions.
     ASSERT_NE(slider->valueInterface(), nullptr);
     EXPECT_EQ(slider->valueInterface()->currentValue().toInt(), s.Position);
@@ -147,9 +161,47 @@ TEST(InstrumentAccessibility, SlidersReadAsWhatTheySetAndSweepBoxesByTheirLabels
       {w.Edit216, "do frekvence, Hz"},
       {w.Edit223, "krok změny frekvence, Hz"},
       {w.Edit222, "prodleva mezi kroky, s"},
+      // The label boxes under them, by their words.
+      {w.Edit225, "od frekvence Hz"},
+      {w.Edit227, "do frekvence Hz"},
+      {w.Edit224, "krok změny frekvence Hz"},
+      {w.Edit229, "prodleva mezi kroky sec"},
   };
   for (const auto &[box, name] : boxes)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).toStdString(), name);
+  for (TEdit *label : {w.Edit225, w.Edit227, w.Edit224, w.Edit229}) {
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(label)->state().readOnly);
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+  }
+}
+
+TEST(InstrumentAccessibility, TabRunsInReadingOrderFromTheFirstInstrumentShown) {
+  FormFixture f;
+  TForm1 &w = *f.Form;
+  w.automat1Click(nullptr);  // the sweep row in view too
+  f.Form->Accessibility->Sync();
+  // The Tab stops from the window on, the first being where the focus lands
+  // first; the amplitude box below the client area and the sweep row's label
+  // boxes are not among them.
+  const auto tabStops = [&] {
+    std::vector<std::string> names;
+    for (QWidget *next = w.nextInFocusChain(); next != &w; next = next->nextInFocusChain())
+      if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(&w) && next->isEnabled() &&
+          !next->focusProxy())
+        names.push_back(next == w.ComboBox212 ? "(combo box)"
+                                              : next->accessibleName().toStdString() +
+                                                    (qobject_cast<TButton *>(next) ? static_cast<TButton *>(next)->Caption().toStdString() : ""));
+    return names;
+  };
+  const std::vector<std::string> all = {"ampérmetr", "voltmetr", "střídavý zdroj", "amplituda", "frekvence",
+                                        "od frekvence, Hz", "do frekvence, Hz", "(combo box)",
+                                        "krok změny frekvence, Hz", "prodleva mezi kroky, s", "start", "zrušit"};
+  EXPECT_EQ(tabStops(), all);
+
+  // A hidden instrument leaves the chain.
+  w.NEZOBRAZITAMPRMETR1Click(nullptr);
+  f.Form->Accessibility->Sync();
+  EXPECT_EQ(tabStops().front(), "voltmetr");
 }
 
 namespace {
@@ -179,66 +231,79 @@ struct Listener {
 
 }  // namespace
 
-TEST(InstrumentAccessibility, AChangedReadingIsAnnouncedAtMostTwiceASecond) {
+TEST(InstrumentAccessibility, OnlyTheFocusedInstrumentSpeaksAndOnlyMeaningfulChangesEveryTwoSeconds) {
   FormFixture f;
-  InstrumentPanel &panel = *f.Form->Accessibility;
+  TForm1 &w = *f.Form;
+  InstrumentPanel &panel = *w.Accessibility;
   Listener listener(panel);
   ProcessState &s = f.S();
-  panel.Refresh();  // what a listener is told first is the tree itself
+  s.CurrentValue = 127.0;
+  s.VoltageValue = 100;
+  // The window's first focus goes to the ammeter: what is heard then is the
+  // screen reader's reading of it on focus, not an event.
+  w.show();
+  QApplication::setActiveWindow(&w);
+  InstrumentObject *ammeter = qobject_cast<InstrumentObject *>(ChildNamed(w, QStringLiteral("ampérmetr"))->object());
+  ASSERT_NE(ammeter, nullptr);
+  ASSERT_TRUE(ammeter->hasFocus());
+  panel.Refresh();
   EXPECT_TRUE(listener.Take().empty());
 
-  // A reading that changes on every pass, 50 passes a second for 5 s.
-  for (listener.Now = 0; listener.Now < 5000; listener.Now += 20) {
-    s.VoltageValue = 100 + listener.Now / 20.0;  // a new text every 10 mV
+  // A steady tone: the last digit flips every buffer (5.5 per second, 20 s),
+  // while the unfocused voltmeter changes on every pass.
+  for (listener.Now = 0; listener.Now < 20000; listener.Now += 181) {
+    s.CurrentValue = (listener.Now / 181) % 2 ? 127.04 : 127.06;
+    s.VoltageValue = 100 + listener.Now / 50.0;
     panel.Refresh();
   }
-  const std::vector<Heard> heard = listener.Take();
-  const auto count = [&](QAccessible::Event Type) {
-    return std::count_if(heard.begin(), heard.end(), [&](const Heard &h) { return h.Type == Type; });
-  };
-  EXPECT_GE(count(QAccessible::ValueChanged), 9);
-  EXPECT_LE(count(QAccessible::ValueChanged), 11);
-  EXPECT_EQ(count(QAccessible::DescriptionChanged), 1);  // into the 1 V range at 300 mV
-  for (const Heard &h : heard)
-    EXPECT_EQ(h.Instrument, "voltmetr");
+  EXPECT_TRUE(listener.Take().empty());
 
-  // The last change, held back, goes out once the gap has passed (the
-  // panel's timer calls Refresh then) ...
-  ASSERT_EQ(heard.back().Type, QAccessible::ValueChanged);
-  EXPECT_LT(heard.back().Value, 0.35);
-  listener.Now = 5000;
+  // A real change is announced at once, the next one only two seconds after.
+  s.CurrentValue = 150;
+  listener.Now = 20000;
   panel.Refresh();
-  std::vector<Heard> last = listener.Take();
-  ASSERT_EQ(last.size(), 1u);
-  EXPECT_DOUBLE_EQ(last[0].Value, 0.35);
-  // ... and a value that moves without changing the text is not news.
-  s.VoltageValue = 347;
-  listener.Now = 9000;
+  std::vector<Heard> heard = listener.Take();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].Type, QAccessible::ValueChanged);
+  EXPECT_EQ(heard[0].Instrument, "ampérmetr");
+  EXPECT_DOUBLE_EQ(heard[0].Value, 150.0);
+  s.CurrentValue = 160;
+  listener.Now = 21999;
+  panel.Refresh();
+  EXPECT_TRUE(listener.Take().empty());
+  // ... held back until then (the panel's timer calls Refresh at that time).
+  listener.Now = 22000;
+  panel.Refresh();
+  heard = listener.Take();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_DOUBLE_EQ(heard[0].Value, 160.0);
+  // A change that goes back before its turn is no change.
+  s.CurrentValue = 170;
+  listener.Now = 22500;
+  panel.Refresh();
+  s.CurrentValue = 160.05;
+  listener.Now = 24500;
   panel.Refresh();
   EXPECT_TRUE(listener.Take().empty());
 
-  // Each instrument has a gap of its own; a new range changes the description too.
-  s.VoltageValue = 1500;
-  s.CurrentValue = 5;
-  listener.Now = 9100;
+  // A new range is news even where the number moves by one count.
+  s.CurrentValue = 299.96;  // "300.0 mA" on the 0.3 A range ...
+  listener.Now = 30000;
   panel.Refresh();
-  last = listener.Take();
-  ASSERT_EQ(last.size(), 3u);
-  EXPECT_EQ(last[0].Instrument, "ampérmetr");
-  EXPECT_EQ(last[1].Type, QAccessible::ValueChanged);
-  EXPECT_EQ(last[1].Instrument, "voltmetr");
-  EXPECT_EQ(last[2].Type, QAccessible::DescriptionChanged);
+  listener.Take();
+  s.CurrentValue = 300.04;  // ... and on the 1 A range
+  listener.Now = 33000;
+  panel.Refresh();
+  EXPECT_EQ(listener.Take().size(), 1u);
 
-  // Hiding and showing an instrument takes it out of the tree and back.
-  f.Form->NEZOBRAZITVOLTMETR1Click(nullptr);
-  listener.Now = 9200;
+  // The focus moves on: the ammeter falls silent, the voltmeter speaks.
+  InstrumentObject *voltmeter = qobject_cast<InstrumentObject *>(ChildNamed(w, QStringLiteral("voltmetr"))->object());
+  voltmeter->setFocus(Qt::TabFocusReason);
+  s.CurrentValue = 5;
+  s.VoltageValue = 900;
+  listener.Now = 40000;
   panel.Refresh();
-  f.Form->rukovstdavvoltmetr1Click(nullptr);
-  listener.Now = 9300;
-  panel.Refresh();
-  last = listener.Take();
-  ASSERT_EQ(last.size(), 2u);
-  EXPECT_EQ(last[0].Type, QAccessible::ObjectDestroyed);
-  EXPECT_EQ(last[1].Type, QAccessible::ObjectCreated);
-  EXPECT_EQ(last[1].Instrument, "voltmetr");
+  heard = listener.Take();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].Instrument, "voltmetr");
 }
