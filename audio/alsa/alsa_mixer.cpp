@@ -100,13 +100,15 @@ struct AlsaMixer::TOpened {
 
 AlsaMixer::~AlsaMixer() { Close(); }
 
-void AlsaMixer::Close() {
+bool AlsaMixer::Close() {
   Bound_.clear();
+  bool closed = true;
   if (Mixer_) {
     snd_mixer_t *mixer = Mixer_;
-    RunBounded([mixer] { snd_mixer_close(mixer); }, DeviceCallLimit);
+    closed = RunBounded([mixer] { snd_mixer_close(mixer); }, DeviceCallLimit);
   }
   Mixer_ = nullptr;
+  return closed;
 }
 
 void AlsaMixer::Abandon() {
@@ -129,8 +131,13 @@ bool AlsaMixer::OnDevice(std::function<bool()> Call) {
 
 void AlsaMixer::Open() {
   SilenceSoundLibraryDiagnostics();
-  Close();
   Destinations.clear();
+  // A device that does not even close is not asked to open as well: the
+  // window would wait twice.
+  if (!Close()) {
+    Abandon();
+    throw std::runtime_error("Function mixerOpen failed");
+  }
   auto opened = std::make_shared<TOpened>();
   const int id = MixerID;
   const bool answered = RunBounded(

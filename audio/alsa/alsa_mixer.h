@@ -46,7 +46,8 @@ private:
 
   struct TOpened;
 
-  void Close();
+  // False when the device did not close in time (it is then left behind).
+  bool Close();
   // Runs Call on the device, bounded; a call that does not return in time
   // leaves the device behind. Returns Call's result, false when abandoned.
   bool OnDevice(std::function<bool()> Call);

@@ -91,6 +91,8 @@ std::unique_ptr<AlsaPcmStream> AlsaPcmStream::Open(const AlsaPcmFormat &Format, 
   if (!answered) {
     opening->Abandoned = true;
     Error = -ETIMEDOUT;
+    // Done just after the time was up: closed the bounded way like any other.
+    Close(opening->Stream);
     return nullptr;
   }
   Error = opening->Error;
