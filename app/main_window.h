@@ -4,6 +4,7 @@
 // generator units together in its handlers. The arithmetic and the drawing
 // live in the units of measure/, meters/ and generator/.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <memory>
 
@@ -182,5 +183,6 @@ private:
   AudioDevices Devices_;
   RoutingRenewal Routing_;
   QTimer *LostSoundWatch_ = nullptr;
+  QElapsedTimer LostSoundClock_;
   SoundTroubleReport LostSound_;
 };
