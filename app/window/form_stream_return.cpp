@@ -3,7 +3,6 @@
 // reopen the streams by themselves; the window makes the readings honest while
 // the input is gone and restores the mixer routing when the device is back.
 // Sound lost under running streams (overruns, underruns) is told on stderr.
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -55,12 +54,10 @@ void TForm1::WatchLostSound() {
   LostSoundWatch_->setInterval(1000);
   connect(LostSoundWatch_, &QTimer::timeout, this, [this] { ReportLostSound(); });
   LostSoundWatch_->start();
+  LostSoundClock_.start();
 }
 
 void TForm1::ReportLostSound() {
-  static QElapsedTimer clock;
-  if (!clock.isValid())
-    clock.start();
   SoundTroubleCounts counts;
   if (AudioIn1) {
     counts.RecordingOverruns = AudioIn1->DeviceOverruns();
@@ -68,7 +65,7 @@ void TForm1::ReportLostSound() {
   }
   if (AudioOut1)
     counts.PlaybackUnderruns = AudioOut1->Underruns();
-  if (const auto line = LostSound_.Offer(counts, clock.elapsed())) {
+  if (const auto line = LostSound_.Offer(counts, LostSoundClock_.elapsed())) {
     std::fputs(line->c_str(), stderr);
     std::fflush(stderr);
   }

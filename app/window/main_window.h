@@ -4,6 +4,7 @@
 // generator units together in its handlers. The arithmetic and the drawing
 // live in the units of measure/, meters/ and generator/.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <memory>
 
@@ -228,6 +229,7 @@ private:
   AudioDevices Devices_;
   RoutingRenewal Routing_;
   QTimer *LostSoundWatch_ = nullptr;
+  QElapsedTimer LostSoundClock_;
   SoundTroubleReport LostSound_;
   std::unique_ptr<SoundWatch> SoundWatch_;
   std::unique_ptr<ReadingRecord> Record_;

@@ -207,18 +207,31 @@ start_server() {
 
 start_bus || exit 1
 start_server || exit 1
-trap 'halt_server' USR2
-trap 'halt_server; start_server' USR1
+# The handlers only note the request; the loop below carries the requests
+# out in order. A handler that stopped or started the server itself ran
+# nested inside another one when a start came while a stop still waited for
+# its processes: the outer stop then forgot the new server's processes, and
+# the next stop left that server running.
+requests=()
+trap 'requests+=(stop)' USR2
+trap 'requests+=(start)' USR1
 export TZ4_TEST_SOUND_SERVER_CONTROL=$$
 
-# The command runs in the background so that the signals above are handled
-# while it runs; wait returns early for each of them. The command may end
-# while a handler runs: the last wait then gives its own exit status, not the
-# signal's.
+# The command runs in the background; the loop looks for requests every
+# 0.1 s while it runs (a wait for the command would not notice a request
+# noted just before it began). The last wait gives the command's own exit
+# status.
 "$@" &
 command_pid=$!
 while kill -0 "$command_pid" 2>/dev/null; do
-  wait "$command_pid"
+  if [ ${#requests[@]} -eq 0 ]; then
+    sleep 0.1
+    continue
+  fi
+  request=${requests[0]}
+  requests=("${requests[@]:1}")
+  halt_server
+  [ "$request" = start ] && start_server
 done
 wait "$command_pid"
 exit $?
