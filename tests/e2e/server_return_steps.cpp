@@ -42,24 +42,21 @@ void ExpectToneHeard(TForm1 &Window, int64_t FromIndex) {
   ASSERT_TRUE(RunEventsUntil([&] { return out.FilledBuffers() >= target; }, ServerReturnSeconds))
       << "the output asks for no buffers";
   const int64_t filled = out.FilledBuffers() * OutputBufferSamples;
-  const std::vector<int16_t> recorded = recorder.Stop();
+  const std::vector<int16_t> heard = recorder.Stop();
   EXPECT_EQ(recorder.Overruns(), 0) << "the recorder lost sound";
-  // Silence stands in the tone only where the server ran dry, and the output
-  // counted each time; without it the recording is the stream again.
-  const Unsilenced unsilenced = WithoutSilences(recorded);
-  EXPECT_LE(unsilenced.Silences, out.Underruns()) << "silences the output did not count";
-  const std::vector<int16_t> &heard = unsilenced.Samples;
+  // Silence stands in the tone only where the output counted an underrun.
+  EXPECT_LE(WithoutSilences(heard).Silences, out.Underruns()) << "silences the output did not count";
   const std::optional<int64_t> first = AlignRecording(heard, StartTone, filled);
   ASSERT_TRUE(first.has_value())
       << "the output sink does not get the tone: " << heard.size() << " samples recorded, "
       << std::count(heard.begin(), heard.end(), int16_t{0}) << " of them zero, "
       << out.Underruns() << " gaps in the output so far";
   EXPECT_GE(*first, FromIndex) << "the tone started over instead of going on";
-  // Every buffer heard whole holds the tone sample for sample: the ring went
-  // on where it stopped, nothing lost, repeated or out of order. Where the
-  // output counted an underrun, the ALSA path's recovery of its device was
-  // seen to shift the rest of a recording (not examined further): whole tone
-  // buffers are asked for then, the user having been told of the underrun.
+  // Without an underrun every buffer heard whole holds the tone sample for
+  // sample: the ring went on where it stopped, nothing lost, repeated or out
+  // of order. After a counted underrun the ALSA path's recovery of its device
+  // was seen to shift the rest of a recording (not examined further), so only
+  // a few whole tone buffers are asked for then; the user was told.
   const std::vector<int> buffers = SettingsPerBuffer(heard, *first, {StartTone});
   const long tone = std::count(buffers.begin(), buffers.end(), 0);
   EXPECT_GE(tone, 3) << "tone buffers heard whole";
