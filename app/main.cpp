@@ -5,6 +5,7 @@
 #include "app/controls/controls.h"
 #include "app/window/main_window.h"
 #include "app/process/termination_signals.h"
+#include "app/window/settings_file.h"
 
 int main(int argc, char *argv[]) {
   // --help and --version need no display: answered before Qt looks for one.
@@ -18,7 +19,8 @@ int main(int argc, char *argv[]) {
   // Before the window: a signal during start-up still ends the program
   // through the window's clean-up.
   TerminationSignals terminationSignals;
-  TForm1 Form1(MakeSystemAudioDevices(), application);
+  TForm1 Form1(MakeSystemAudioDevices(), application,
+               std::make_unique<SettingsFile>(SettingsFile::StandardPath()));
   Form1.show();
   return terminationSignals.Received() ? 0 : app.exec();
 }

@@ -11,15 +11,22 @@ constexpr long double NeedlePixelsPerUnit = 0.024L;
 constexpr int64_t MillivoltsPerStep = 20;
 }  // namespace
 
-AmplitudeReadout AmplitudeReadoutFor(int32_t Position) {
+AmplitudeReadout AmplitudeReadoutFor(int32_t Position) { return AmplitudeReadoutFor(Position, 1.0); }
+
+long double OutputMillivolts(int32_t Amplitude, double Multiplier) {
+  // Calibration of the output path: Amplitude / 22 x 0.21 x 3.5 is the
+  // output in millivolts. Kept in exactly this order of operations, so the
+  // step boundaries stay where the calibration put them; the user's own
+  // multiplier comes last, where 1 changes nothing.
+  return Amplitude / 22.0L * 0.21L * 3.5L * Multiplier;
+}
+
+AmplitudeReadout AmplitudeReadoutFor(int32_t Position, double Multiplier) {
   AmplitudeReadout r;
   r.Amplitude = Position * 100;
   r.SourceNeedleX = static_cast<int32_t>(std::nearbyint(r.Amplitude * NeedlePixelsPerUnit));
 
-  // Calibration of the output path: Amplitude / 22 x 0.21 x 3.5 is the
-  // output in millivolts. Kept in exactly this order of operations, so the
-  // step boundaries stay where the calibration put them.
-  const long double millivolts = r.Amplitude / 22.0L * 0.21L * 3.5L;
+  const long double millivolts = OutputMillivolts(r.Amplitude, Multiplier);
   const auto steps = static_cast<int64_t>(std::nearbyint(millivolts / MillivoltsPerStep));
   const double volts = static_cast<double>(steps * MillivoltsPerStep) / 1000;
 

@@ -7,11 +7,13 @@
 #include "app/window/form_accessibility.h"
 #include "app/accessibility/instrument_panel.h"
 #include "app/window/mixer_setup.h"
+#include "app/window/settings_file.h"
 #include "measure/level_switching.h"
 
-TForm1::TForm1(AudioDevices Devices, TApplication &Application)
+TForm1::TForm1(AudioDevices Devices, TApplication &Application,
+               std::unique_ptr<SettingsFile> Settings)
     : Application_(Application), State_(std::make_unique<ProcessState>()),
-      Devices_(std::move(Devices)) {
+      Devices_(std::move(Devices)), Settings_(std::move(Settings)) {
   AudioIn1 = Devices_.In.get();
   AudioOut1 = Devices_.Out.get();
   AudioMixer1 = Devices_.Mixer.get();
@@ -26,6 +28,7 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
   AudioIn1->FrameRate = 44100;
   AudioIn1->Stereo = true;
   AudioMixer1->MixerID = 0;
+  LoadSettings();
   BindEvents();
   Accessibility = MakeFormAccessible(*this);
 
@@ -82,6 +85,11 @@ void TForm1::BindEvents() {
   AudioOut1->OnLost = [this] { AudioOut1Lost(this); };
   AudioIn1->OnRestored = [this] { AudioIn1Restored(this); };
   AudioOut1->OnRestored = [this] { AudioOut1Restored(this); };
+  AudioIn1->OnDeviceChanged = [this] { AudioDeviceChanged(this); };
+  AudioOut1->OnDeviceChanged = [this] { AudioDeviceChanged(this); };
+  kalibrace1->OnClick = bind(&TForm1::kalibrace1Click);
+  zvukovyvstup1->OnClick = bind(&TForm1::zvukovyvstup1Click);
+  zvukovyvystup1->OnClick = bind(&TForm1::zvukovyvystup1Click);
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -132,6 +140,7 @@ void TForm1::FormCreate(QObject *) {
   // waits until start-up is done, so that the sweep timer is already off
   // while the error box is open.
   QString mixerError;
+  AimMixerAtChosenDevices();
   try {
     SetUpMixer();
   } catch (const std::exception &error) {
@@ -150,6 +159,8 @@ void TForm1::FormCreate(QObject *) {
     AudioOut1->Start();
 
   Application_.SetOnIdle([this](QObject *Sender, bool &Done) { MyIdleEvent(Sender, Done); });
+  // A chosen device missing at start is said in the window now.
+  UpdateDeviceFallback();
 
   if (!mixerError.isEmpty())
     Application_.ShowException(mixerError);

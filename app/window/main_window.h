@@ -10,8 +10,11 @@
 #include "app/controls/controls.h"
 #include "app/window/process_state.h"
 #include "app/window/routing_renewal.h"
+#include "app/window/settings_file.h"
 #include "audio/audio_devices.h"
 
+class CalibrationDialog;
+class DeviceDialog;
 class InstrumentPanel;
 class QMenuBar;
 class TApplication;
@@ -19,9 +22,12 @@ class TApplication;
 class TForm1 : public QMainWindow {
   Q_OBJECT
 public:
-  // Builds every control and component, then runs FormCreate (its errors are
-  // shown in an error box, like those of every handler).
-  TForm1(AudioDevices Devices, TApplication &Application);
+  // Builds every control and component, reads the settings, then runs
+  // FormCreate (its errors are shown in an error box, like those of every
+  // handler). Without a settings file the calibration and the device
+  // choice start at their defaults and last as long as the window.
+  TForm1(AudioDevices Devices, TApplication &Application,
+         std::unique_ptr<SettingsFile> Settings = nullptr);
   ~TForm1() override;
 
   ProcessState &State() { return *State_; }
@@ -84,6 +90,11 @@ public:
   TButton *Button203 = nullptr;
   TButton *Button204 = nullptr;
   TMenuItem *automat1 = nullptr;
+  // The menu "NASTAVENÍ" (form_settings.cpp).
+  TMenuItem *nastaveni1 = nullptr;
+  TMenuItem *kalibrace1 = nullptr;
+  TMenuItem *zvukovyvstup1 = nullptr;
+  TMenuItem *zvukovyvystup1 = nullptr;
 
   // Event handlers. Sender is ignored everywhere.
   void FormCreate(QObject *Sender);
@@ -111,6 +122,23 @@ public:
   void AudioOut1Lost(QObject *Sender);
   void AudioIn1Restored(QObject *Sender);
   void AudioOut1Restored(QObject *Sender);
+  // Settings (form_settings.cpp).
+  void kalibrace1Click(QObject *Sender);
+  void zvukovyvstup1Click(QObject *Sender);
+  void zvukovyvystup1Click(QObject *Sender);
+  // A stream's device changed: the chosen one went away or came back.
+  void AudioDeviceChanged(QObject *Sender);
+
+  // The device choice, stored and applied at once (empty: the default).
+  void ChooseInputDevice(const std::string &Name);
+  void ChooseOutputDevice(const std::string &Name);
+  // Sets the window's sign that a chosen device is missing and which one is
+  // used instead (empty: clears it).
+  void ShowDeviceFallback(const QString &InputInstead, const QString &OutputInstead = {});
+  // The sign's text, empty while none is shown.
+  QString DeviceFallbackText() const { return FallbackText_; }
+  CalibrationDialog *Calibration() const { return Calibration_; }
+  DeviceDialog *DeviceChoice() const { return DeviceChoice_; }
 
   // Tone frequency in hertz, never below 20.
   int32_t ToneFrequency = 0;
@@ -172,8 +200,26 @@ private:
   // with the sweep's menu command.
   void RefreshAmplitudeReadout();
 
+  // Settings (form_settings.cpp).
+  void LoadSettings();
+  void StoreMultiplier(const char *Key, double Multiplier);
+  QString CalibrateVoltage(const QString &TrueValue);
+  QString CalibrateCurrent(const QString &TrueValue);
+  QString CalibrateSource(const QString &TrueValue);
+  QString UseMultiplier(const char *Key, double Multiplier, const QString &Instrument);
+  void MoveMixerRouting();
+  void AimMixerAtChosenDevices();
+  void UpdateDeviceFallback();
+  void OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool Input);
+
   TApplication &Application_;
   std::unique_ptr<ProcessState> State_;
   AudioDevices Devices_;
   RoutingRenewal Routing_;
+  std::unique_ptr<SettingsFile> Settings_;
+  // The devices the mixer routing acts on (TStreamDevice::DirectedDevice).
+  std::string MixerInput_, MixerOutput_;
+  QString BaseTitle_, FallbackText_;
+  CalibrationDialog *Calibration_ = nullptr;
+  DeviceDialog *DeviceChoice_ = nullptr;
 };

@@ -1,11 +1,15 @@
 #include "audio/pulse/pulse_out.h"
 
 #include "audio/pulse/pulse_buffer_attributes.h"
+#include "audio/pulse/pulse_devices.h"
 
 PulseOut::PulseOut(std::shared_ptr<PulseConnection> Connection)
-    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
+    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {
+  Connection_->WatchDevices(this, [this] { FollowChoice(); });
+}
 
 PulseOut::~PulseOut() {
+  Connection_->UnwatchDevices(this);
   Connection_->CancelAwait(this);
   CloseStream();
 }
@@ -19,7 +23,7 @@ pa_stream *PulseOut::OpenStream(std::string &Error) {
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
   Feeding_ = false;
-  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, this}, Error);
+  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, &Moved, this}, Error);
 }
 
 void PulseOut::Play(pa_stream *Stream) {
@@ -65,6 +69,7 @@ bool PulseOut::Start() {
   settings.Channels = channels;
   settings.FrameRate = FrameRate;
   settings.Attributes = PlaybackAttributes(frames * FrameBytes_, FrameBytes_);
+  settings.Device = serverAnswers ? WantedDevice() : std::string();
   Settings_ = settings;
   // Without a server yet, the buffers are filled all the same and wait for
   // it, so the tone begins at its first sample once the server is there.
@@ -89,10 +94,12 @@ bool PulseOut::Start() {
   CopiedEnds_.clear();
   Released_.store(0);
   Taken_ = 0;
-  if (stream)
+  if (stream) {
     Play(stream);
-  else
+    NoteDeviceInUse();
+  } else {
     AwaitServer();
+  }
   Error_.clear();
   return true;
 }
@@ -196,6 +203,7 @@ void PulseOut::AwaitServer() {
 }
 
 bool PulseOut::Reopen() {
+  Settings_.Device = WantedDevice();
   std::string error;
   pa_stream *stream = OpenStream(error);
   if (!stream)
@@ -206,7 +214,71 @@ bool PulseOut::Reopen() {
   // the new queue fills.
   Waiting_ = false;
   Play(stream);
+  NoteDeviceInUse();
+  NotifyDeviceChanged();
   if (OnRestored)
     OnRestored();
   return true;
+}
+
+std::vector<TSoundDevice> PulseOut::Devices() { return PulseDevices(*Connection_, TStreamKind::Playback); }
+
+std::string PulseOut::WantedDevice() {
+  if (Chosen_.empty() || !PulseDevicePresent(*Connection_, TStreamKind::Playback, Chosen_))
+    return {};
+  return Chosen_;
+}
+
+void PulseOut::ChooseDevice(const std::string &Name) {
+  Chosen_ = Name;
+  FollowChoice();
+}
+
+void PulseOut::Moved(pa_stream *, void *Self) {
+  static_cast<PulseOut *>(Self)->Connection_->NoteDeviceChange();
+}
+
+bool PulseOut::NoteDeviceInUse() {
+  std::string inUse;
+  {
+    PulseConnection::Lock lock(*Connection_);
+    inUse = PulseStreamDevice(Stream_);
+  }
+  if (inUse == InUse_)
+    return false;
+  InUse_ = inUse;
+  return true;
+}
+
+void PulseOut::FollowChoice() {
+  // Without a stream (waiting for the server) the reopen goes where wanted.
+  if (!Stream_)
+    return;
+  const std::string wanted = WantedDevice();
+  bool changed = false;
+  if (wanted != Settings_.Device) {
+    Redirect(wanted);
+    changed = true;
+  }
+  changed = NoteDeviceInUse() || changed;
+  if (changed)
+    NotifyDeviceChanged();
+}
+
+void PulseOut::Redirect(const std::string &Device) {
+  // As after a loss: what the old device still held is dropped, the ring
+  // goes on where it stopped on the new one.
+  CloseStream();
+  Settings_.Device = Device;
+  std::string error;
+  pa_stream *stream = OpenStream(error);
+  if (!stream && !Device.empty()) {
+    Settings_.Device.clear();
+    stream = OpenStream(error);
+  }
+  if (!stream) {
+    HandleLoss();
+    return;
+  }
+  Play(stream);
 }
