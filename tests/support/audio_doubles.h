@@ -119,6 +119,8 @@ public:
     std::vector<int32_t> Values;
   };
   std::vector<Call> Calls;
+  // InputDevice and OutputDevice at each Open, as "input|output".
+  std::vector<std::string> OpenedOn;
   // Receives Calls when the mixer is destroyed with its window, so that the
   // program's last calls can be checked after its end.
   std::vector<Call> *CallsAtEnd = nullptr;
