@@ -37,8 +37,8 @@ void ResetServerVolumes() {
   Pactl({"set-sink-volume", "tz4_out", "100%"});
 }
 
-LinePlayer::LinePlayer(const std::vector<int16_t> &Samples) {
-  Process_.start("pacat", {"--playback", "--device=tz4_line", "--format=s16le", "--rate=44100",
+LinePlayer::LinePlayer(const std::vector<int16_t> &Samples, const QString &Sink) {
+  Process_.start("pacat", {"--playback", "--device=" + Sink, "--format=s16le", "--rate=44100",
                            "--channels=2", "--raw"});
   Process_.waitForStarted();
   Process_.write(reinterpret_cast<const char *>(Samples.data()),

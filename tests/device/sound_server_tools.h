@@ -33,7 +33,7 @@ void ResetServerVolumes();
 // monitor is the default source (the line input), from construction on.
 class LinePlayer {
 public:
-  explicit LinePlayer(const std::vector<int16_t> &Samples);
+  explicit LinePlayer(const std::vector<int16_t> &Samples, const QString &Sink = "tz4_line");
   ~LinePlayer();
 
 private:
