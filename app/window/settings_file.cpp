@@ -1,16 +1,17 @@
 #include "app/window/settings_file.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <cstdio>
 
 SettingsFile::SettingsFile(QString Path) : Path_(std::move(Path)) {}
 
 QString SettingsFile::StandardPath() {
-  // $XDG_CONFIG_HOME (or ~/.config)/tz4panel/tz4panel.conf
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tz4panel"),
-                   QStringLiteral("tz4panel"))
-      .fileName();
+  // $XDG_CONFIG_HOME (or ~/.config)/tz4panel/tz4panel.conf. Spelt out: the
+  // INI format's own user path would end in .ini.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/tz4panel/tz4panel.conf");
 }
 
 std::map<std::string, std::string> SettingsFile::Entries() const {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/dialogs/calibration_dialog.h"
+#include "settings/panel_settings.h"
 #include "tests/support/form_fixture.h"
 
 namespace {
@@ -176,4 +177,18 @@ TEST(SettingsMenu, AMissingChosenInputIsSignedAndTheMixerFollowsItAwayAndBack) {
   f.Form->ChooseInputDevice("");
   EXPECT_EQ(f.Mixer->OpenedOn.back(), "|");
   EXPECT_TRUE(FileText(path).contains(QRegularExpression(R"(input=\s)")));
+}
+
+TEST(SettingsMenu, TheUsersFileIsTz4panelConfUnderTheConfigHome) {
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  EXPECT_EQ(SettingsFile::StandardPath(), dir.path() + "/tz4panel/tz4panel.conf");
+  // Written where it is missing, folder and all.
+  EXPECT_TRUE(SettingsFile(SettingsFile::StandardPath()).Write(VoltageCalibrationKey, "2"));
+  EXPECT_TRUE(QFile::exists(dir.path() + "/tz4panel/tz4panel.conf"));
+  if (saved.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", saved);
 }
