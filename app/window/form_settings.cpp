@@ -2,6 +2,7 @@
 // the choice of the sound devices, kept in the settings file; and the sign
 // that a chosen device is missing and which one is used instead.
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -172,6 +173,13 @@ void TForm1::OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool 
   std::vector<DeviceEntry> entries;
   for (const TSoundDevice &device : Stream.Devices())
     entries.push_back({Text(device.Name), LabelOf(device)});
+  // Two cards of one kind share a description: their names tell them apart.
+  std::vector<QString> labels;
+  for (const DeviceEntry &entry : entries)
+    labels.push_back(entry.Label);
+  for (DeviceEntry &entry : entries)
+    if (std::count(labels.begin(), labels.end(), entry.Label) > 1)
+      entry.Label += QStringLiteral(" (") + entry.Name + QStringLiteral(")");
   const std::string inUse = Stream.DeviceInUse();
   delete DeviceChoice_;
   DeviceChoice_ = new DeviceDialog(
