@@ -51,10 +51,10 @@ LinePlayer::~LinePlayer() {
   Process_.waitForFinished();
 }
 
-OutputRecorder::OutputRecorder() {
+OutputRecorder::OutputRecorder(const QString &Source) {
   QObject::connect(&Process_, &QProcess::readyReadStandardOutput,
                    [this] { Data_ += Process_.readAllStandardOutput(); });
-  Process_.start("parec", {"--device=tz4_out.monitor", "--format=s16le", "--rate=22050",
+  Process_.start("parec", {"--device=" + Source, "--format=s16le", "--rate=22050",
                            "--channels=1", "--raw", "--latency-msec=20"});
   Process_.waitForStarted();
 }

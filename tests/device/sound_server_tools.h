@@ -40,11 +40,11 @@ private:
   QProcess Process_;
 };
 
-// Records the output sink's monitor (22050 frames/s mono) from construction
-// until Stop.
+// Records the output sink's monitor (22050 frames/s mono), or another
+// source, from construction until Stop.
 class OutputRecorder {
 public:
-  OutputRecorder();
+  explicit OutputRecorder(const QString &Source = "tz4_out.monitor");
   ~OutputRecorder();
   std::vector<int16_t> Stop();
 

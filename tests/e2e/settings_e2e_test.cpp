@@ -16,17 +16,27 @@ namespace {
 constexpr double StartVoltageGain = 0.865, StartCurrentGain = 0.0288;
 constexpr double CatchUpSeconds = 15;
 
-// A second line input: a sink like tz4_line, whose monitor the program can
-// record. Returns the module's index, or -1.
-int LoadSecondLine() {
+// A null sink like those of the test server; returns its module's index, or -1.
+int LoadSink(const QString &Name, int Rate, int Channels) {
   QProcess pactl;
-  pactl.start("pactl", {"load-module", "module-null-sink", "sink_name=tz4_line2", "rate=44100",
-                        "channels=2", "format=s16le"});
+  pactl.start("pactl", {"load-module", "module-null-sink", "sink_name=" + Name,
+                        "rate=" + QString::number(Rate), "channels=" + QString::number(Channels),
+                        "format=s16le"});
   if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
     return -1;
   bool ok = false;
   const int index = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed().toInt(&ok);
   return ok ? index : -1;
+}
+
+// A second line input, whose monitor the program can record.
+int LoadSecondLine() { return LoadSink("tz4_line2", 44100, 2); }
+
+int Loudest(const std::vector<int16_t> &Samples) {
+  int loudest = 0;
+  for (int16_t s : Samples)
+    loudest = std::max(loudest, std::abs(int(s)));
+  return loudest;
 }
 
 // The source's volume as pactl reports it, in percent of the first channel.
@@ -58,8 +68,9 @@ protected:
       for (const QString &message : Program->Errors())
         ADD_FAILURE() << "error box: " << message.toStdString();
     Program.reset();
-    if (SecondLine >= 0)
-      Pactl({"unload-module", QString::number(SecondLine)});
+    for (int module : {SecondLine, SecondOutput})
+      if (module >= 0)
+        Pactl({"unload-module", QString::number(module)});
   }
   void Start() {
     Program = std::make_unique<RunningProgram>(Path);
@@ -71,7 +82,7 @@ protected:
 
   QTemporaryDir Dir;
   QString Path;
-  int SecondLine = -1;
+  int SecondLine = -1, SecondOutput = -1;
   std::unique_ptr<RunningProgram> Program;
 };
 
@@ -155,4 +166,21 @@ TEST_F(Settings, TheChosenLineInputIsRecordedFallsBackWhileGoneAndReturns) {
       [&] { return Captured(onSecond) && w.DeviceFallbackText().isEmpty(); }, CatchUpSeconds));
   EXPECT_EQ(w.AudioIn1->DeviceInUse(), "tz4_line2.monitor");
   EXPECT_EQ(w.AudioIn1->ChosenDevice(), "tz4_line2.monitor");
+}
+
+TEST_F(Settings, TheChosenOutputPlaysTheToneAndTheDefaultOneFallsSilent) {
+  SecondOutput = LoadSink("tz4_out2", 22050, 1);
+  ASSERT_GE(SecondOutput, 0);
+  Start();
+  TForm1 &w = Program->Window();
+  w.ChooseOutputDevice("tz4_out2");
+  EXPECT_EQ(w.AudioOut1->DeviceInUse(), "tz4_out2");
+  // What was queued for the old sink before the move has played out by now.
+  RunEventsFor(2);
+  OutputRecorder onChosen("tz4_out2.monitor"), onDefault;
+  RunEventsFor(3);
+  // The tone at its start-up amplitude, 3000.
+  EXPECT_GT(Loudest(onChosen.Stop()), 2500);
+  EXPECT_EQ(Loudest(onDefault.Stop()), 0);
+  EXPECT_TRUE(w.DeviceFallbackText().isEmpty());
 }
