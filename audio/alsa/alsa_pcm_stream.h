@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 struct AlsaPcmFormat {
@@ -20,6 +21,7 @@ struct AlsaPcmFormat {
   unsigned FrameRate = 44100;
   snd_pcm_uframes_t PeriodFrames = 2000;  // what one wake-up of the thread moves
   unsigned Periods = 4;                   // the device buffer, in periods
+  std::string Device = "default";         // ALSA's name of the PCM
 };
 
 class AlsaPcmStream {
