@@ -41,3 +41,12 @@ std::vector<TSoundDevice> AlsaPcmDevices(snd_pcm_stream_t Direction) {
   snd_device_name_free_hint(hints);
   return devices;
 }
+
+std::string MixerDeviceOfPcm(const std::string &Pcm) {
+  const size_t card = Pcm.find("CARD=");
+  if (card == std::string::npos)
+    return {};
+  const size_t end = Pcm.find(',', card);
+  const std::string name = Pcm.substr(card + 5, end == std::string::npos ? end : end - card - 5);
+  return name.empty() ? std::string() : "hw:CARD=" + name;
+}

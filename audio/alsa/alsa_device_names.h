@@ -11,3 +11,7 @@
 #include "audio/audio_io.h"
 
 std::vector<TSoundDevice> AlsaPcmDevices(snd_pcm_stream_t Direction);
+
+// The control device of the card a PCM belongs to ("hw:CARD=PCH" for
+// "plughw:CARD=PCH,DEV=0"); empty for a PCM that names no card.
+std::string MixerDeviceOfPcm(const std::string &Pcm);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "audio/alsa/alsa_device_names.h"
 #include "audio/quiet_sound_libraries.h"
 
 namespace {
@@ -102,7 +103,16 @@ void AlsaMixer::Open() {
   if (MixerID < 0 || MixerID >= static_cast<int>(devices.size()))
     throw std::runtime_error("Function mixerGetDevCaps failed. Mixer device ID: " +
                              std::to_string(MixerID));
-  const std::string &device = devices[MixerID];
+  std::string device = devices[MixerID];
+  // The card of the input chosen for the program, where that card is there:
+  // its line input is the one recorded and switched.
+  if (const std::string chosen = MixerDeviceOfPcm(InputDevice); !chosen.empty() && MixerID == 0) {
+    snd_ctl_t *ctl = nullptr;
+    if (snd_ctl_open(&ctl, chosen.c_str(), 0) >= 0) {
+      snd_ctl_close(ctl);
+      device = chosen;
+    }
+  }
   if (snd_mixer_open(&Mixer_, 0) < 0) {
     Mixer_ = nullptr;
     throw std::runtime_error("Function mixerOpen failed");
