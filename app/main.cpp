@@ -11,6 +11,7 @@
 #include "app/controls/controls.h"
 #include "app/window/main_window.h"
 #include "app/process/termination_signals.h"
+#include "app/window/settings_file.h"
 
 int main(int argc, char *argv[]) {
   // Answered before Qt looks for a display: --help, --version and a refusal
@@ -38,7 +39,8 @@ int main(int argc, char *argv[]) {
   // Before the window: a signal during start-up still ends the program
   // through the window's clean-up.
   TerminationSignals terminationSignals;
-  TForm1 Form1(MakeSystemAudioDevices(), application);
+  TForm1 Form1(MakeSystemAudioDevices(), application,
+               std::make_unique<SettingsFile>(SettingsFile::StandardPath()));
   instance.RaiseOnRequest(&Form1);
   WindowDestroyedWatch destroyedWatch(Form1);
   Form1.show();

@@ -22,11 +22,51 @@ using TBufferEvent = std::function<bool(void *Buffer, int32_t &Size)>;
 // soon as the device is back, then calls OnRestored.
 using TStreamEvent = std::function<void()>;
 
-// Wave input (recording) on the system's default input device.
-class TAudioIn {
-public:
-  virtual ~TAudioIn() = default;
+// A device a stream can run on, as the sound path offers it.
+struct TSoundDevice {
+  std::string Name;         // as the sound path knows it ("alsa_input.pci-...", "hw:CARD=PCH,DEV=0")
+  std::string Description;  // for people ("Built-in Audio Analog Stereo")
+  bool Monitor = false;     // an input that records what an output plays
+};
 
+// The choice of device under a stream, the same for recording and playback.
+// By default a stream follows the system's default device. A chosen device
+// that is not there (unplugged, its server module unloaded) leaves the stream
+// on the default one until it appears again; the stream then moves back.
+class TStreamDevice {
+public:
+  virtual ~TStreamDevice() = default;
+
+  // The devices this sound path offers for the stream, in the path's own
+  // order; empty where it offers no choice (or no server answers).
+  virtual std::vector<TSoundDevice> Devices() { return {}; }
+  // Directs the stream to Name (empty: the default device): a running
+  // stream moves at once, a stream started later opens there.
+  virtual void ChooseDevice(const std::string &Name) { Chosen_ = Name; }
+  const std::string &ChosenDevice() const { return Chosen_; }
+  // Where the stream is directed now: the chosen device while it is there,
+  // else empty (the default one).
+  virtual std::string DirectedDevice() const { return Chosen_; }
+  // The device the stream runs on now, as the sound path names it; empty
+  // when not known or while the stream does not run.
+  virtual std::string DeviceInUse() const { return {}; }
+
+  // DirectedDevice() or DeviceInUse() changed: the chosen device went away
+  // or came back, or the stream was moved.
+  TStreamEvent OnDeviceChanged;
+
+protected:
+  void NotifyDeviceChanged() {
+    if (OnDeviceChanged)
+      OnDeviceChanged();
+  }
+  std::string Chosen_;
+};
+
+// Wave input (recording) on the system's default input device, or the one
+// chosen for it.
+class TAudioIn : public TStreamDevice {
+public:
   // Settings, given before Start. Size in bytes, rounded down to whole frames.
   int32_t BufferSize = 32000;
   int32_t NumBuffers = 2;
@@ -75,10 +115,10 @@ public:
   virtual int64_t DeviceOverruns() const { return 0; }
 };
 
-// Wave output (playback) on the system's default output device.
-class TAudioOut {
+// Wave output (playback) on the system's default output device, or the one
+// chosen for it.
+class TAudioOut : public TStreamDevice {
 public:
-  virtual ~TAudioOut() = default;
 
   int32_t BufferSize = 8192;
   int32_t NumBuffers = 4;

@@ -72,6 +72,11 @@ public:
   virtual ~TAudioMixer() = default;
 
   int32_t MixerID = 0;  // mixer device number; 0 is the system's default mixer
+  // The recording and the output device whose lines the tree stands for, as
+  // the sound path names them (TStreamDevice), given before Open. Empty, or a
+  // device that is not there, stands for the default one. A mixer with no
+  // notion of devices ignores them.
+  std::string InputDevice, OutputDevice;
 
   // Opens mixer device MixerID and reads every line, control and value into
   // Destinations. Throws std::runtime_error with the user-facing text

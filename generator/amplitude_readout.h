@@ -13,7 +13,13 @@ struct AmplitudeReadout {
 
 // Position is TrackBar1's position, 0..327.
 AmplitudeReadout AmplitudeReadoutFor(int32_t Position);
+// The same with the output calibrated to the user's card: the voltage is the
+// designed one times Multiplier (1 gives the designed read-out exactly).
+AmplitudeReadout AmplitudeReadoutFor(int32_t Position, double Multiplier);
 
 // The output voltage the read-out shows for a tone of peak Amplitude, in
-// volts: a multiple of 0.02 V.
-double AmplitudeVolts(int32_t Amplitude);
+// volts: a multiple of 0.02 V (calibrated by Multiplier as above).
+double AmplitudeVolts(int32_t Amplitude, double Multiplier = 1.0);
+
+// The output voltage in millivolts before the read-out's rounding to 20 mV.
+long double OutputMillivolts(int32_t Amplitude, double Multiplier);

@@ -51,9 +51,12 @@ int32_t NeedleX(const MeterRange &Range, double Value) {
   return static_cast<int32_t>(x);
 }
 
-double SourceVoltage(int32_t Amplitude) {
-  // Peak sample value to millivolts at the output, as calibrated.
-  return static_cast<double>(static_cast<long double>(Amplitude) / 7 * 0.24L);
+double SourceVoltage(int32_t Amplitude) { return SourceVoltage(Amplitude, 1.0); }
+
+double SourceVoltage(int32_t Amplitude, double Multiplier) {
+  // Peak sample value to millivolts at the output, as designed; the user's
+  // multiplier last, where 1 leaves the designed value untouched.
+  return static_cast<double>(static_cast<long double>(Amplitude) / 7 * 0.24L * Multiplier);
 }
 
 MeterStep StepMeter(std::span<const MeterRange> Ranges, double Value,

@@ -24,8 +24,10 @@ int PickRange(std::span<const MeterRange> Ranges, double Value);
 // nearest integer with ties to even, not limited to the image.
 int32_t NeedleX(const MeterRange &Range, double Value);
 
-// The generator's output voltage in mV for a peak sample value.
+// The generator's output voltage in mV for a peak sample value; with a
+// multiplier, calibrated to the user's card (1 gives the designed value).
 double SourceVoltage(int32_t Amplitude);
+double SourceVoltage(int32_t Amplitude, double Multiplier);
 
 // One update of a meter's range state.
 struct MeterStep {

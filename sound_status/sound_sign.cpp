@@ -6,8 +6,8 @@ namespace {
 struct SignRow {
   bool (*Holds)(const SoundState &State);
   const char *Text;
-  // The device name follows the text (a moved recording).
-  bool NamesDevice = false;
+  // The device named after the text, where the row names one.
+  const std::string SoundState::*Device = nullptr;
 };
 
 const SignRow Rows[] = {
@@ -15,8 +15,12 @@ const SignRow Rows[] = {
     {[](const SoundState &S) { return S.DeviceAwaited; }, "bez zvuku: čekám na zvukové zařízení"},
     {[](const SoundState &S) { return S.InputMissing; }, "bez zvuku: vstup nelze otevřít"},
     {[](const SoundState &S) { return S.InputStalled; }, "bez zvuku: ze vstupu nepřichází zvuk"},
-    {[](const SoundState &S) { return !S.MovedTo.empty(); }, "měří se jiný vstup: ", true},
+    {[](const SoundState &S) { return !S.InputFallback.empty(); }, "měří se výchozí vstup: ",
+     &SoundState::InputFallback},
+    {[](const SoundState &S) { return !S.MovedTo.empty(); }, "měří se jiný vstup: ", &SoundState::MovedTo},
     {[](const SoundState &S) { return S.OutputStalled; }, "generátor nehraje: výstup nebere zvuk"},
+    {[](const SoundState &S) { return !S.OutputFallback.empty(); }, "hraje výchozí výstup: ",
+     &SoundState::OutputFallback},
 };
 
 }  // namespace
@@ -24,6 +28,6 @@ const SignRow Rows[] = {
 std::string SoundSignText(const SoundState &State) {
   for (const SignRow &row : Rows)
     if (row.Holds(State))
-      return row.NamesDevice ? row.Text + State.MovedTo : row.Text;
+      return row.Device ? row.Text + State.*row.Device : row.Text;
   return {};
 }

@@ -21,6 +21,10 @@ struct SoundState {
   // The server moved the recording to this device (as the desktop names it);
   // empty while it records the device it was opened on.
   std::string MovedTo;
+  // The device the user chose is missing: the default one (named as the
+  // desktop names it) is recorded or played instead.
+  std::string InputFallback;
+  std::string OutputFallback;
 };
 
 // UTF-8 text of the sign, or empty.

@@ -10,6 +10,11 @@ InstrumentObject::InstrumentObject(const QString &Name, QWidget *Panel,
   setAccessibleName(Name);
 }
 
+InstrumentObject::~InstrumentObject() {
+  if (OnGone)
+    OnGone(this);
+}
+
 InstrumentAccessible::InstrumentAccessible(InstrumentObject *Instrument)
     : QAccessibleWidget(Instrument, QAccessible::Paragraph) {}
 

@@ -23,6 +23,12 @@ public:
   InstrumentObject(const QString &Name, QWidget *Panel, std::function<InstrumentReading()> Reading,
                    std::function<QRect()> Area);
 
+  // Tells OnGone while it is still an instrument: once the QWidget part of
+  // the destruction runs (and with it the focus change it causes), holders
+  // must no longer reach it as one.
+  ~InstrumentObject() override;
+  std::function<void(InstrumentObject *)> OnGone;
+
   const QString &Name() const { return Name_; }
   InstrumentReading Reading() const { return Reading_(); }
   QRect Area() const { return Area_(); }

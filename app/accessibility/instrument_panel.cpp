@@ -46,6 +46,11 @@ InstrumentObject *InstrumentPanel::AddInstrument(const QString &Name, std::vecto
   object->lower();
   Instrument &added = Instruments_.emplace_back();
   added.Object = object;
+  object->OnGone = [this](InstrumentObject *Gone) {
+    for (Instrument &instrument : Instruments_)
+      if (instrument.Object == Gone)
+        instrument.Object = nullptr;
+  };
   for (QWidget *part : Parts)
     added.Parts.emplace_back(part);
   Sync();

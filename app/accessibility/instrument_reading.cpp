@@ -73,12 +73,13 @@ InstrumentReading VoltmeterReading(InstrumentMode Mode, double VoltageValue) {
   return r;
 }
 
-InstrumentReading SourceReading(InstrumentMode Mode, int32_t Amplitude, int32_t ToneFrequency) {
+InstrumentReading SourceReading(InstrumentMode Mode, int32_t Amplitude, int32_t ToneFrequency,
+                                double SourceMultiplier) {
   // The amplitude is always the slider's position times 100.
-  std::string text = AmplitudeReadoutFor(Amplitude / 100).VoltageText;
+  std::string text = AmplitudeReadoutFor(Amplitude / 100, SourceMultiplier).VoltageText;
   if (Mode == InstrumentMode::DigitalWithFrequency)
     text += ", " + FrequencyReadoutFor(ToneFrequency).PanelText;
   InstrumentReading r = Reading(Mode, std::move(text));
-  AddRange(r, Mode, VoltageRanges, VoltageRangeNames, SourceVoltage(Amplitude));
+  AddRange(r, Mode, VoltageRanges, VoltageRangeNames, SourceVoltage(Amplitude, SourceMultiplier));
   return r;
 }

@@ -27,4 +27,6 @@ std::string SpokenReading(const InstrumentReading &Reading);
 InstrumentReading AmmeterReading(InstrumentMode Mode, double CurrentValue);
 InstrumentReading VoltmeterReading(InstrumentMode Mode, double VoltageValue);
 // The generator's peak sample value (0..32700) and its frequency in hertz.
-InstrumentReading SourceReading(InstrumentMode Mode, int32_t Amplitude, int32_t ToneFrequency);
+// SourceMultiplier is the output's calibration (1: as designed).
+InstrumentReading SourceReading(InstrumentMode Mode, int32_t Amplitude, int32_t ToneFrequency,
+                                double SourceMultiplier = 1.0);

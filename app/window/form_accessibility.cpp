@@ -67,12 +67,15 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
   InstrumentObject *source = panel->AddInstrument(
       QStringLiteral("střídavý zdroj"),
       {Form.Image2, Form.Image5, Form.Panel1, Form.Panel10, Form.Panel6, Form.Panel5},
-      [f] { return SourceReading(SourceMode(*f), f->State().Amplitude, f->ToneFrequency); },
+      [f] {
+        return SourceReading(SourceMode(*f), f->State().Amplitude, f->ToneFrequency,
+                             f->State().SourceMultiplier);
+      },
       [f] { return AreaOf(SourceMode(*f), f->Image2, {f->Panel10, f->Panel6, f->Panel5}); });
 
   Form.TrackBar1->setAccessibleName(QStringLiteral("amplituda"));
-  new SliderReading(Form.TrackBar1, [](int Position) {
-    return Text(AmplitudeReadoutFor(Position).VoltageText);
+  new SliderReading(Form.TrackBar1, [f](int Position) {
+    return Text(AmplitudeReadoutFor(Position, f->State().SourceMultiplier).VoltageText);
   });
   Form.TrackBar2->setAccessibleName(QStringLiteral("frekvence"));
   new SliderReading(Form.TrackBar2, [](int Position) {

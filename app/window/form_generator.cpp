@@ -59,7 +59,7 @@ bool TForm1::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
 }
 
 void TForm1::RefreshAmplitudeReadout() {
-  const AmplitudeReadout readout = AmplitudeReadoutFor(TrackBar1->Position());
+  const AmplitudeReadout readout = AmplitudeReadoutFor(TrackBar1->Position(), State().SourceMultiplier);
   State().Amplitude = readout.Amplitude;
   State().SourceNeedleX = readout.SourceNeedleX;
   Panel10->SetCaption(Text(readout.VoltageText));

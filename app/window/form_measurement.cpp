@@ -1,6 +1,7 @@
 // The main window's measurement handlers: glue between the captured samples,
 // the channel arithmetic, the input-level switching and the read-outs.
 #include "app/window/main_window.h"
+#include "measure/calibration.h"
 #include "measure/capture.h"
 #include "measure/channel_measurement.h"
 #include "measure/channel_value.h"
@@ -35,7 +36,9 @@ void TForm1::MeasureVoltage() {
   if (level.LineLeftValue && RecordingLineVolume != nullptr)
     AudioMixer1->SetLeft(*RecordingLineVolume, *level.LineLeftValue);
 
-  s.VoltageValue = VoltageValueOf(pass.SumOfSquares, pass.Count, s.VoltageGain);
+  // The user's multiplier scales whichever level's factor is in force.
+  s.VoltageValue = VoltageValueOf(pass.SumOfSquares, pass.Count,
+                                  CalibratedGain(s.VoltageGain, s.VoltageMultiplier));
   // Written on every pass, also while the read-out is hidden, so it is
   // current the moment the menu shows it.
   Panel2->SetCaption(QString::fromStdString(VoltageReadout(s.VoltageValue)));
@@ -46,6 +49,7 @@ void TForm1::MeasureCurrent() {
   const ChannelPass pass =
       MeasureChannel(CurrentChannel, AudioIn1->BufferSize, s.InputSamples, s.CurrentSamples);
   s.SampleCount = pass.Count;
-  s.CurrentValue = CurrentValueOf(pass.SumOfSquares, pass.Count, s.CurrentGain);
+  s.CurrentValue = CurrentValueOf(pass.SumOfSquares, pass.Count,
+                                  CalibratedGain(s.CurrentGain, s.CurrentMultiplier));
   Panel3->SetCaption(QString::fromStdString(CurrentReadout(s.CurrentValue)));
 }

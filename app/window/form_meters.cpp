@@ -36,7 +36,7 @@ void TForm1::UpdateSourceMeter() {
   ProcessState &s = State();
   if (s.SourceMeterStopped == 1)
     return;
-  s.SourceValue = SourceVoltage(s.Amplitude);
+  s.SourceValue = SourceVoltage(s.Amplitude, s.SourceMultiplier);
   const MeterStep step =
       StepMeter(VoltageRanges, s.SourceValue, s.SourceScaleShown, s.SourceNeedleX, s.SourceAnalogOff);
   if (step.PaintScale)

@@ -172,7 +172,7 @@ void TForm1::RecordMeasuredBuffer() {
     row.Amperes = amperes;
     if (tone) {
       row.FrequencyHz = tone->FrequencyHz;
-      row.AmplitudeVolts = AmplitudeVolts(tone->Amplitude);
+      row.AmplitudeVolts = AmplitudeVolts(tone->Amplitude, State().SourceMultiplier);
     }
     row.InputLowered = s.GainReduced != 0;
     if (!r.Log.WriteRow(ReadingLogFields(row))) {

@@ -10,11 +10,14 @@
 #include "app/window/mixer_setup.h"
 #include "app/window/sound_watch.h"
 #include "app/window/reading_record.h"
+#include "app/window/settings_file.h"
 #include "measure/level_switching.h"
 
-TForm1::TForm1(AudioDevices Devices, TApplication &Application)
+TForm1::TForm1(AudioDevices Devices, TApplication &Application,
+               std::unique_ptr<SettingsFile> Settings)
     : Application_(Application), State_(std::make_unique<ProcessState>()),
-      Devices_(std::move(Devices)), SoundWatch_(std::make_unique<SoundWatch>()) {
+      Devices_(std::move(Devices)), SoundWatch_(std::make_unique<SoundWatch>()),
+      Settings_(std::move(Settings)) {
   AudioIn1 = Devices_.In.get();
   AudioOut1 = Devices_.Out.get();
   AudioMixer1 = Devices_.Mixer.get();
@@ -23,7 +26,6 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
   CreateControls();
   SoundWatch_->DesignedCaption = windowTitle();
   CreateMenu();
-  CreateRecordMenu();
   // The designed component settings.
   AudioOut1->FrameRate = 22050;
   AudioIn1->BufferSize = 32000;
@@ -31,6 +33,7 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application)
   AudioIn1->FrameRate = 44100;
   AudioIn1->Stereo = true;
   AudioMixer1->MixerID = 0;
+  LoadSettings();
   BindEvents();
   WatchLostSound();
   Accessibility = MakeFormAccessible(*this);
@@ -95,6 +98,11 @@ void TForm1::BindEvents() {
   AudioIn1->OnRestored = [this] { AudioIn1Restored(this); };
   AudioOut1->OnRestored = [this] { AudioOut1Restored(this); };
   AudioIn1->OnMoved = [this](const std::string &Device) { AudioIn1Moved(Device); };
+  AudioIn1->OnDeviceChanged = [this] { AudioDeviceChanged(this); };
+  AudioOut1->OnDeviceChanged = [this] { AudioDeviceChanged(this); };
+  kalibrace1->OnClick = bind(&TForm1::kalibrace1Click);
+  zvukovyvstup1->OnClick = bind(&TForm1::zvukovyvstup1Click);
+  zvukovyvystup1->OnClick = bind(&TForm1::zvukovyvystup1Click);
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -145,6 +153,7 @@ void TForm1::FormCreate(QObject *) {
   // waits until start-up is done, so that the sweep timer is already off
   // while the error box is open.
   QString mixerError;
+  AimMixerAtChosenDevices();
   try {
     SetUpMixer();
   } catch (const std::exception &error) {
@@ -164,6 +173,8 @@ void TForm1::FormCreate(QObject *) {
   StartSoundWatch();
 
   Application_.SetOnIdle([this](QObject *Sender, bool &Done) { MyIdleEvent(Sender, Done); });
+  // A chosen device missing at start is said in the window now.
+  UpdateDeviceFallback();
 
   if (!mixerError.isEmpty())
     Application_.ShowException(mixerError);

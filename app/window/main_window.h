@@ -11,9 +11,12 @@
 #include "app/controls/controls.h"
 #include "app/window/process_state.h"
 #include "app/window/routing_renewal.h"
+#include "app/window/settings_file.h"
 #include "audio/audio_devices.h"
 #include "audio/sound_trouble_report.h"
 
+class CalibrationDialog;
+class DeviceDialog;
 class InstrumentPanel;
 class QMenuBar;
 class QTimer;
@@ -25,9 +28,12 @@ struct ReadingRecord;
 class TForm1 : public QMainWindow {
   Q_OBJECT
 public:
-  // Builds every control and component, then runs FormCreate (its errors are
-  // shown in an error box, like those of every handler).
-  TForm1(AudioDevices Devices, TApplication &Application);
+  // Builds every control and component, reads the settings, then runs
+  // FormCreate (its errors are shown in an error box, like those of every
+  // handler). Without a settings file the calibration and the device
+  // choice start at their defaults and last as long as the window.
+  TForm1(AudioDevices Devices, TApplication &Application,
+         std::unique_ptr<SettingsFile> Settings = nullptr);
   ~TForm1() override;
 
   ProcessState &State() { return *State_; }
@@ -90,6 +96,11 @@ public:
   TButton *Button203 = nullptr;
   TButton *Button204 = nullptr;
   TMenuItem *automat1 = nullptr;
+  // The menu "NASTAVENÍ" (form_settings.cpp).
+  TMenuItem *nastaveni1 = nullptr;
+  TMenuItem *kalibrace1 = nullptr;
+  TMenuItem *zvukovyvstup1 = nullptr;
+  TMenuItem *zvukovyvystup1 = nullptr;
 
   // Event handlers. Sender is ignored everywhere.
   void FormCreate(QObject *Sender);
@@ -140,6 +151,23 @@ public:
   bool ReadingLogRunning() const;
   // The sweep plot window, made on first use.
   SweepPlotWindow *SweepPlot();
+  // Settings (form_settings.cpp).
+  void kalibrace1Click(QObject *Sender);
+  void zvukovyvstup1Click(QObject *Sender);
+  void zvukovyvystup1Click(QObject *Sender);
+  // A stream's device changed: the chosen one went away or came back.
+  void AudioDeviceChanged(QObject *Sender);
+
+  // The device choice, stored and applied at once (empty: the default).
+  void ChooseInputDevice(const std::string &Name);
+  void ChooseOutputDevice(const std::string &Name);
+  // Sets the window's sign that a chosen device is missing and which one is
+  // used instead (empty: clears it).
+  void ShowDeviceFallback(const QString &InputInstead, const QString &OutputInstead = {});
+  // The sign's text, empty while none is shown.
+  QString DeviceFallbackText() const { return FallbackText_; }
+  CalibrationDialog *Calibration() const { return Calibration_; }
+  DeviceDialog *DeviceChoice() const { return DeviceChoice_; }
 
   // Tone frequency in hertz, never below 20.
   int32_t ToneFrequency = 0;
@@ -223,6 +251,17 @@ private:
   void ReportReadingLogFailure(const QString &Message);
   void SweepStepSet(int32_t Step);
   void SweepStopped();
+  // Settings (form_settings.cpp).
+  void LoadSettings();
+  void StoreMultiplier(const char *Key, double Multiplier);
+  QString CalibrateVoltage(const QString &TrueValue);
+  QString CalibrateCurrent(const QString &TrueValue);
+  QString CalibrateSource(const QString &TrueValue);
+  QString UseMultiplier(const char *Key, double Multiplier, const QString &Instrument);
+  void MoveMixerRouting();
+  void AimMixerAtChosenDevices();
+  void UpdateDeviceFallback();
+  void OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool Input);
 
   TApplication &Application_;
   std::unique_ptr<ProcessState> State_;
@@ -233,4 +272,10 @@ private:
   SoundTroubleReport LostSound_;
   std::unique_ptr<SoundWatch> SoundWatch_;
   std::unique_ptr<ReadingRecord> Record_;
+  std::unique_ptr<SettingsFile> Settings_;
+  // The devices the mixer routing acts on (TStreamDevice::DirectedDevice).
+  std::string MixerInput_, MixerOutput_;
+  QString FallbackText_;  // as the sign says it, empty while none
+  CalibrationDialog *Calibration_ = nullptr;
+  DeviceDialog *DeviceChoice_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <map>
 
 #include "app/window/main_window.h"
@@ -245,13 +246,32 @@ void TForm1::CreateMenu() {
   digitlnstdavamprmetr50Hz1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("digitální střídavý ampérmetr "));
   NEZOBRAZITAMPRMETR1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("NEZOBRAZIT AMPÉRMETR"));
 
-  // 24 blanks fewer before it than designed: the menu "ZÁZNAM" follows it,
-  // and the designed blanks fill the bar.
-  mixnpult1 = topItem(Blanks(36) + QStringLiteral("volba   &ZDROJE") + Blanks(1));
+  mixnpult1 = topItem(Blanks(60) + QStringLiteral("volba   &ZDROJE") + Blanks(1));
   zobrazitvoltmetrstejnosmrnhozdroje3 = command(mixnpult1, QStringLiteral("ručkový voltmetr střídavého zdroje "));
   digitlnvoltmetrstejnosmrnhozdroje2 = command(mixnpult1, QStringLiteral("digitální voltmetr střídavého zdroje "));
   digitlnvoltmetrstdavhozdroje50Hz1 = command(
       mixnpult1, QStringLiteral("digitální voltmetr střídavého zdroje  a digitální měřič frekvence "));
   automat1 = command(mixnpult1, QStringLiteral("automatický generátor"));
   zobrazitvoltmetrstejnosmrnhozdroje4 = command(mixnpult1, QStringLiteral("NEZOBRAZIT VOLTMETR ZDROJE"));
+
+  // The designed three fill the bar to its end. The record menu and the
+  // settings menu follow them; "volba ZDROJE" gives up as many of its leading
+  // blanks as it needs, so that every menu stays on the bar and the first two
+  // do not move.
+  CreateRecordMenu();
+  nastaveni1 = topItem(QStringLiteral("&NASTAVENÍ"));
+  // Laid out at the designed width (the window's layout gives it that later).
+  MainMenu1->resize(792, MainMenu1->sizeHint().height());
+  // Not shown yet, the bar lays out every item, also those beyond its end;
+  // the margin at the end is the one before the first item.
+  const auto fits = [this] {
+    const QRect last = MainMenu1->actionGeometry(nastaveni1->Action());
+    const int margin = MainMenu1->actionGeometry(volba->Action()).left();
+    return last.isValid() && last.right() < MainMenu1->width() - margin;
+  };
+  for (int blanks = 59; blanks >= 0 && !fits(); --blanks)
+    mixnpult1->Action()->setText(Blanks(blanks) + QStringLiteral("volba   &ZDROJE") + Blanks(1));
+  kalibrace1 = command(nastaveni1, QStringLiteral("&kalibrace…"));
+  zvukovyvstup1 = command(nastaveni1, QStringLiteral("zvukový &vstup…"));
+  zvukovyvystup1 = command(nastaveni1, QStringLiteral("zvukový vý&stup…"));
 }

@@ -16,6 +16,8 @@ struct SoundWatch {
   // output's first fill) are not watched.
   bool Watching = false;
   std::string MovedTo;
+  // The chosen devices' stand-ins while the chosen ones are missing.
+  std::string InputFallback, OutputFallback;
   // The window's designed caption, to which the sign is added.
   QString DesignedCaption;
   QString Shown;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "audio/alsa/alsa_device_names.h"
 #include "audio/bounded_call.h"
 #include "audio/quiet_sound_libraries.h"
 
@@ -140,10 +141,11 @@ void AlsaMixer::Open() {
   }
   auto opened = std::make_shared<TOpened>();
   const int id = MixerID;
+  const std::string input = InputDevice;
   const bool answered = RunBounded(
-      [opened, id] {
+      [opened, id, input] {
         TOpened result;
-        OpenDevice(id, result);
+        OpenDevice(id, input, result);
         std::lock_guard<std::mutex> lock(opened->Mutex);
         if (opened->Abandoned) {
           if (result.Mixer)
@@ -171,7 +173,7 @@ void AlsaMixer::Open() {
   Destinations = std::move(opened->Destinations);
 }
 
-void AlsaMixer::OpenDevice(int MixerID, TOpened &Into) {
+void AlsaMixer::OpenDevice(int MixerID, const std::string &InputDevice, TOpened &Into) {
   const std::vector<std::string> devices = MixerDevices();
   if (devices.empty()) {
     Into.Error = "No mixer device present in this system.";
@@ -181,7 +183,16 @@ void AlsaMixer::OpenDevice(int MixerID, TOpened &Into) {
     Into.Error = "Function mixerGetDevCaps failed. Mixer device ID: " + std::to_string(MixerID);
     return;
   }
-  const std::string &device = devices[MixerID];
+  std::string device = devices[MixerID];
+  // The card of the input chosen for the program, where that card is there:
+  // its line input is the one recorded and switched.
+  if (const std::string chosen = MixerDeviceOfPcm(InputDevice); !chosen.empty() && MixerID == 0) {
+    snd_ctl_t *ctl = nullptr;
+    if (snd_ctl_open(&ctl, chosen.c_str(), 0) >= 0) {
+      snd_ctl_close(ctl);
+      device = chosen;
+    }
+  }
   snd_mixer_t *mixer = nullptr;
   if (snd_mixer_open(&mixer, 0) < 0) {
     Into.Error = "Function mixerOpen failed";

@@ -54,7 +54,7 @@ private:
   void Abandon();
 
   // These run on the device's call thread and use only what they are given.
-  static void OpenDevice(int MixerID, TOpened &Into);
+  static void OpenDevice(int MixerID, const std::string &InputDevice, TOpened &Into);
   static TBound Bind(snd_mixer_elem_t *Element, TBindingKind Kind, bool SoundServer);
   static void ReadValues(const TBound &Bound, TAudioControl &Control);
   static bool WriteValues(const TBound &Bound, const std::vector<TVolume> &Values);

@@ -1,12 +1,29 @@
 #include "audio/alsa/alsa_pcm_in.h"
 
+#include "audio/alsa/alsa_device_names.h"
 #include "audio/alsa/alsa_periods.h"
 
 AlsaPcmIn::AlsaPcmIn()
     : Revival_("capture device", {[this] { return OpenStream() == 0; },
                                   [this] { if (OnLost) OnLost(); },
-                                  [this] { if (OnRestored) OnRestored(); },
-                                  nullptr}) {}
+                                  [this] {
+                                    NotifyDeviceChanged();
+                                    if (OnRestored) OnRestored();
+                                  },
+                                  nullptr}) {
+  ChosenReturn_.setInterval(StreamRevival::DefaultIntervalMs);
+  // The running stream moves only once the chosen device opens: a probe
+  // first, so that the stream on the default device runs on meanwhile.
+  QObject::connect(&ChosenReturn_, &QTimer::timeout, [this] {
+    if (!Stream_ || OnChosen_)
+      return;
+    AlsaPcmFormat probe = Format_;
+    probe.Device = Chosen_;
+    int error = 0;
+    if (AlsaPcmStream::Open(probe, error))
+      Redirect();
+  });
+}
 
 AlsaPcmIn::~AlsaPcmIn() { AlsaPcmStream::Close(Stream_); }
 
@@ -42,7 +59,43 @@ bool AlsaPcmIn::Start() {
   return true;
 }
 
+std::vector<TSoundDevice> AlsaPcmIn::Devices() { return AlsaPcmDevices(SND_PCM_STREAM_CAPTURE); }
+
+void AlsaPcmIn::ChooseDevice(const std::string &Name) {
+  Chosen_ = Name;
+  if (Stream_)
+    Redirect();
+}
+
+void AlsaPcmIn::Redirect() {
+  const std::string before = Format_.Device;
+  AlsaPcmStream::Close(Stream_);
+  // Sound from another device starts a fresh buffer.
+  Ring_->RestartPartialBuffer();
+  if (const int error = OpenStream(); error < 0)
+    Revival_.StreamLost(snd_strerror(error));
+  else if (Format_.Device != before)
+    NotifyDeviceChanged();
+}
+
 int AlsaPcmIn::OpenStream() {
+  // The chosen device while it opens, else the default one; a missing
+  // chosen device is looked for again until it is back.
+  int error = -ENODEV;
+  OnChosen_ = false;
+  if (!Chosen_.empty() && (error = OpenOn(Chosen_)) == 0)
+    OnChosen_ = true;
+  else
+    error = OpenOn("default");
+  if (!Chosen_.empty() && !OnChosen_)
+    ChosenReturn_.start();
+  else
+    ChosenReturn_.stop();
+  return error;
+}
+
+int AlsaPcmIn::OpenOn(const std::string &Device) {
+  Format_.Device = Device;
   int error = 0;
   auto stream = AlsaPcmStream::Open(Format_, error);
   if (!stream)
@@ -65,6 +118,7 @@ int AlsaPcmIn::OpenStream() {
 
 void AlsaPcmIn::Close() {
   AlsaPcmStream::Close(Stream_);
+  ChosenReturn_.stop();
   Revival_.Cancel();
   Open_ = false;
 }

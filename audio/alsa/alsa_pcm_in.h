@@ -17,6 +17,10 @@ public:
   ~AlsaPcmIn() override;
 
   bool Start() override;
+  std::vector<TSoundDevice> Devices() override;
+  void ChooseDevice(const std::string &Name) override;
+  std::string DirectedDevice() const override { return OnChosen_ ? Chosen_ : std::string(); }
+  std::string DeviceInUse() const override { return Stream_ ? Format_.Device : std::string(); }
   bool Active() const override { return Open_; }
   std::string ErrorText() const override { return Error_; }
   bool Waiting() const override { return Open_ && !Stream_; }
@@ -28,6 +32,9 @@ public:
 
 private:
   int OpenStream();
+  int OpenOn(const std::string &Device);
+  // Moves the running stream to where it is wanted now.
+  void Redirect();
   void DeliverFilled();
   void StreamEnded();
   void Close();
@@ -38,6 +45,9 @@ private:
   // Declared after the ring and the signal, which its thread uses.
   std::unique_ptr<AlsaPcmStream> Stream_;  // null while the stream is lost
   StreamRevival Revival_;
+  // While a chosen device is missing: looks for it every two seconds.
+  QTimer ChosenReturn_;
+  bool OnChosen_ = false;
   // Set by the recording thread when the stream ended by itself.
   std::atomic<int> EndError_{0};
   AlsaPcmFormat Format_;

@@ -1,5 +1,6 @@
 #include "audio/alsa/alsa_pcm_out.h"
 
+#include "audio/alsa/alsa_device_names.h"
 #include "audio/alsa/alsa_periods.h"
 
 AlsaPcmOut::AlsaPcmOut()
@@ -9,8 +10,24 @@ AlsaPcmOut::AlsaPcmOut()
                                             StartStream(std::move(stream)) == 0;
                                    },
                                    [this] { if (OnLost) OnLost(); },
-                                   [this] { if (OnRestored) OnRestored(); },
-                                   nullptr}) {}
+                                   [this] {
+                                     NotifyDeviceChanged();
+                                     if (OnRestored) OnRestored();
+                                   },
+                                   nullptr}) {
+  ChosenReturn_.setInterval(StreamRevival::DefaultIntervalMs);
+  // The running stream moves only once the chosen device opens: a probe
+  // first, so that the stream on the default device runs on meanwhile.
+  QObject::connect(&ChosenReturn_, &QTimer::timeout, [this] {
+    if (!Stream_ || OnChosen_)
+      return;
+    AlsaPcmFormat probe = Format_;
+    probe.Device = Chosen_;
+    int error = 0;
+    if (AlsaPcmStream::Open(probe, error))
+      Redirect();
+  });
+}
 
 AlsaPcmOut::~AlsaPcmOut() { AlsaPcmStream::Close(Stream_); }
 
@@ -64,9 +81,48 @@ bool AlsaPcmOut::Start() {
 }
 
 int AlsaPcmOut::OpenStream(std::unique_ptr<AlsaPcmStream> &Into) {
+  // As for the input: the chosen device while it opens, else the default.
+  int error = -ENODEV;
+  OnChosen_ = false;
+  if (!Chosen_.empty() && (error = OpenOn(Chosen_, Into)) == 0)
+    OnChosen_ = true;
+  else
+    error = OpenOn("default", Into);
+  if (!Chosen_.empty() && !OnChosen_)
+    ChosenReturn_.start();
+  else
+    ChosenReturn_.stop();
+  return error;
+}
+
+int AlsaPcmOut::OpenOn(const std::string &Device, std::unique_ptr<AlsaPcmStream> &Into) {
+  Format_.Device = Device;
   int error = 0;
   Into = AlsaPcmStream::Open(Format_, error);
   return error;
+}
+
+std::vector<TSoundDevice> AlsaPcmOut::Devices() { return AlsaPcmDevices(SND_PCM_STREAM_PLAYBACK); }
+
+void AlsaPcmOut::ChooseDevice(const std::string &Name) {
+  Chosen_ = Name;
+  if (Stream_)
+    Redirect();
+}
+
+void AlsaPcmOut::Redirect() {
+  const std::string before = Format_.Device;
+  // The ring keeps its place, as after a loss: the tone goes on where it
+  // stopped on the other device.
+  AlsaPcmStream::Close(Stream_);
+  std::unique_ptr<AlsaPcmStream> stream;
+  int error = OpenStream(stream);
+  if (error == 0)
+    error = StartStream(std::move(stream));
+  if (error < 0)
+    Revival_.StreamLost(snd_strerror(error));
+  else if (Format_.Device != before)
+    NotifyDeviceChanged();
 }
 
 int AlsaPcmOut::StartStream(std::unique_ptr<AlsaPcmStream> Stream) {
@@ -94,6 +150,7 @@ void AlsaPcmOut::TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) {
 
 void AlsaPcmOut::Close() {
   AlsaPcmStream::Close(Stream_);
+  ChosenReturn_.stop();
   Revival_.Cancel();
   Open_ = false;
 }

@@ -18,6 +18,10 @@ public:
   ~AlsaPcmOut() override;
 
   bool Start() override;
+  std::vector<TSoundDevice> Devices() override;
+  void ChooseDevice(const std::string &Name) override;
+  std::string DirectedDevice() const override { return OnChosen_ ? Chosen_ : std::string(); }
+  std::string DeviceInUse() const override { return Stream_ ? Format_.Device : std::string(); }
   bool Active() const override { return Open_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
@@ -30,6 +34,9 @@ public:
 
 private:
   int OpenStream(std::unique_ptr<AlsaPcmStream> &Into);
+  int OpenOn(const std::string &Device, std::unique_ptr<AlsaPcmStream> &Into);
+  // Moves the running stream to where it is wanted now.
+  void Redirect();
   int StartStream(std::unique_ptr<AlsaPcmStream> Stream);
   void RefillFinished();
   void StreamEnded();
@@ -41,6 +48,9 @@ private:
   // Declared after the ring and the signal, which its thread uses.
   std::unique_ptr<AlsaPcmStream> Stream_;  // null while the stream is lost
   StreamRevival Revival_;
+  // While a chosen device is missing: looks for it every two seconds.
+  QTimer ChosenReturn_;
+  bool OnChosen_ = false;
   // Set by the playback thread when the stream ended by itself.
   std::atomic<int> EndError_{0};
   AlsaPcmFormat Format_;

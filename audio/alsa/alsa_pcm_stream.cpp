@@ -103,7 +103,7 @@ std::unique_ptr<AlsaPcmStream> AlsaPcmStream::OpenNow(const AlsaPcmFormat &Forma
   snd_pcm_t *pcm = nullptr;
   // Non-blocking: a card held by another program is refused at once instead
   // of being waited for, and every transfer below returns at once.
-  Error = snd_pcm_open(&pcm, "default", Format.Direction, SND_PCM_NONBLOCK);
+  Error = snd_pcm_open(&pcm, Format.Device.c_str(), Format.Direction, SND_PCM_NONBLOCK);
   if (Error < 0)
     return nullptr;
   AlsaPcmFormat format = Format;

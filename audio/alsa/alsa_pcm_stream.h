@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 struct AlsaPcmFormat {
@@ -25,6 +26,7 @@ struct AlsaPcmFormat {
   unsigned FrameRate = 44100;
   snd_pcm_uframes_t PeriodFrames = 2000;  // what one wake-up of the thread moves
   unsigned Periods = 4;                   // the device buffer, in periods
+  std::string Device = "default";         // ALSA's name of the PCM
 };
 
 class AlsaPcmStream {

@@ -83,11 +83,51 @@ bool PulseConnection::WaitLocked(const std::function<bool()> &Done,
   return Done();
 }
 
-void PulseConnection::ContextState(pa_context *, void *Self) {
+void PulseConnection::ContextState(pa_context *Context, void *Self) {
   auto *self = static_cast<PulseConnection *>(Self);
+  // Every fresh connection asks for the device events anew; the answer to
+  // the request itself is not needed.
+  if (pa_context_get_state(Context) == PA_CONTEXT_READY) {
+    pa_context_set_subscribe_callback(Context, &ServerEvent, self);
+    const auto mask = static_cast<pa_subscription_mask_t>(
+        PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+    if (pa_operation *operation = pa_context_subscribe(Context, mask, nullptr, nullptr))
+      pa_operation_unref(operation);
+  }
   self->Wake();
   // The user-interface thread learns of a lost or regained server here.
   self->Signal_->Notify();
+}
+
+void PulseConnection::ServerEvent(pa_context *, pa_subscription_event_type_t Type, uint32_t,
+                                  void *Self) {
+  const auto facility = Type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+  const auto kind = Type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+  // A device's volume changes often (the program's own routing among them)
+  // and moves no stream: only devices coming and going, and the server's
+  // defaults, matter.
+  const bool device = (facility == PA_SUBSCRIPTION_EVENT_SINK ||
+                       facility == PA_SUBSCRIPTION_EVENT_SOURCE) &&
+                      kind != PA_SUBSCRIPTION_EVENT_CHANGE;
+  if (device || facility == PA_SUBSCRIPTION_EVENT_SERVER)
+    static_cast<PulseConnection *>(Self)->NoteDeviceChange();
+}
+
+void PulseConnection::NoteDeviceChange() {
+  DevicesChanged_.store(true);
+  Signal_->Notify();
+}
+
+void PulseConnection::WatchDevices(const void *Key, std::function<void()> Changed) {
+  UnwatchDevices(Key);
+  Watchers_.push_back({Key, [Changed = std::move(Changed)] {
+                         Changed();
+                         return true;
+                       }});
+}
+
+void PulseConnection::UnwatchDevices(const void *Key) {
+  std::erase_if(Watchers_, [Key](const Waiting &W) { return W.Key == Key; });
 }
 
 bool PulseConnection::StartConnecting() {
@@ -174,6 +214,20 @@ void PulseConnection::OnEvent() {
   if (ready) {
     LossReported_ = false;
     ReopenWaiting();
+  }
+  if (DevicesChanged_.exchange(false)) {
+    // A watcher may unwatch itself or another one meanwhile.
+    std::vector<const void *> keys;
+    for (const Waiting &w : Watchers_)
+      keys.push_back(w.Key);
+    for (const void *key : keys) {
+      auto it = std::find_if(Watchers_.begin(), Watchers_.end(),
+                             [key](const Waiting &W) { return W.Key == key; });
+      if (it != Watchers_.end()) {
+        std::function<bool()> changed = it->Reopen;
+        changed();
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -76,6 +77,15 @@ public:
   // attempts that follow stay silent.
   void ReportWaitingForServer();
 
+  // Device watch: Changed runs on the user-interface thread after the
+  // server added or removed a source or a sink, changed its defaults, or
+  // moved one of the program's streams. Key identifies the watcher.
+  void WatchDevices(const void *Key, std::function<void()> Changed);
+  void UnwatchDevices(const void *Key);
+  // From a callback on the event thread: a device change to tell the
+  // watchers about (a stream that the server moved, say).
+  void NoteDeviceChange();
+
   // How often a lost connection is tried again.
   static constexpr std::chrono::milliseconds RetryInterval{2000};
   // How long a stream reopened on a returned server may take to run: the
@@ -85,6 +95,8 @@ public:
 
 private:
   static void ContextState(pa_context *Context, void *Self);
+  static void ServerEvent(pa_context *Context, pa_subscription_event_type_t Type, uint32_t Index,
+                          void *Self);
   static void TimeUp(pa_mainloop_api *Api, pa_time_event *Event, const struct timeval *When,
                      void *Flag);
   bool StartConnecting();  // lock held
@@ -106,4 +118,6 @@ private:
     std::function<bool()> Reopen;
   };
   std::vector<Waiting> Waiting_;
+  std::atomic<bool> DevicesChanged_{false};  // event thread -> user-interface thread
+  std::vector<Waiting> Watchers_;  // Reopen stands for Changed (result ignored)
 };

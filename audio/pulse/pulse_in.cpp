@@ -2,6 +2,7 @@
 
 #include "audio/bounded_call.h"
 #include "audio/pulse/pulse_buffer_attributes.h"
+#include "audio/pulse/pulse_devices.h"
 
 namespace {
 
@@ -36,9 +37,12 @@ int64_t NextReadCapturedNs(pa_stream *Stream) {
 }  // namespace
 
 PulseIn::PulseIn(std::shared_ptr<PulseConnection> Connection)
-    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
+    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {
+  Connection_->WatchDevices(this, [this] { FollowChoice(); });
+}
 
 PulseIn::~PulseIn() {
+  Connection_->UnwatchDevices(this);
   Connection_->CancelAwait(this);
   CloseStream();
 }
@@ -73,11 +77,13 @@ bool PulseIn::Start() {
   Settings_.Channels = channels;
   Settings_.FrameRate = FrameRate;
   Settings_.Attributes = RecordingAttributes(Ring_->BufferBytes(), FrameBytes_);
+  Settings_.Device = serverAnswers ? WantedDevice() : std::string();
   std::string error;
   if (!serverAnswers)
     AwaitServer();
   else if (!OpenStream(error))
     return Fail("Error starting wave record: " + error);
+  NoteDeviceInUse();
   Error_.clear();
   return true;
 }
@@ -86,7 +92,7 @@ bool PulseIn::OpenStream(std::string &Error, std::chrono::milliseconds Timeout) 
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
   Stream_ = OpenPulseStream(*Connection_, Settings_,
-                            {&Read, &StateChanged, &Overflowed, this, &Moved}, Error, Timeout);
+                            {&Read, &StateChanged, &Overflowed, &Moved, this}, Error, Timeout);
   MovedPending_.store(false);
   const char *device = Stream_ ? pa_stream_get_device_name(Stream_) : nullptr;
   OpenedOn_ = device ? device : "";
@@ -104,8 +110,11 @@ void PulseIn::Overflowed(pa_stream *, void *Self) {
 
 void PulseIn::Moved(pa_stream *, void *Self) {
   auto *self = static_cast<PulseIn *>(Self);
+  // Told twice: the window names what is measured now, and the chosen
+  // device is followed (back to it when it returns).
   self->MovedPending_.store(true);
   self->Signal_->Notify();
+  self->Connection_->NoteDeviceChange();
 }
 
 void PulseIn::HandleMoved() {
@@ -222,11 +231,73 @@ bool PulseIn::Reopen() {
   // No stream writes into the ring now; a buffer begun before the loss
   // starts again with the first sound after it.
   Ring_->RestartPartialBuffer();
+  Settings_.Device = WantedDevice();
   std::string error;
   if (!OpenStream(error, PulseConnection::ReopenTimeout))
     return false;
   Waiting_ = false;
+  NoteDeviceInUse();
+  NotifyDeviceChanged();
   if (OnRestored)
     OnRestored();
   return true;
+}
+
+std::vector<TSoundDevice> PulseIn::Devices() { return PulseDevices(*Connection_, TStreamKind::Recording); }
+
+std::string PulseIn::WantedDevice() {
+  if (Chosen_.empty() || !PulseDevicePresent(*Connection_, TStreamKind::Recording, Chosen_))
+    return {};
+  return Chosen_;
+}
+
+void PulseIn::ChooseDevice(const std::string &Name) {
+  Chosen_ = Name;
+  FollowChoice();
+}
+
+bool PulseIn::NoteDeviceInUse() {
+  std::string inUse;
+  {
+    PulseConnection::Lock lock(*Connection_);
+    inUse = PulseStreamDevice(Stream_);
+  }
+  if (inUse == InUse_)
+    return false;
+  InUse_ = inUse;
+  return true;
+}
+
+void PulseIn::FollowChoice() {
+  // Without a stream (waiting for the server) the reopen goes where wanted.
+  if (!Stream_)
+    return;
+  const std::string wanted = WantedDevice();
+  bool changed = false;
+  if (wanted != Settings_.Device) {
+    Redirect(wanted);
+    changed = true;
+  }
+  changed = NoteDeviceInUse() || changed;
+  if (changed)
+    NotifyDeviceChanged();
+}
+
+void PulseIn::Redirect(const std::string &Device) {
+  CloseStream();
+  // Sound from the new device starts a fresh buffer.
+  Ring_->RestartPartialBuffer();
+  Settings_.Device = Device;
+  std::string error;
+  if (!OpenStream(error) && !Device.empty()) {
+    Settings_.Device.clear();
+    OpenStream(error);
+  }
+  if (!Stream_) {
+    HandleLoss();
+    return;
+  }
+  // Reopened where it is wanted: a move the server made before is over.
+  if (OnMoved)
+    OnMoved({});
 }

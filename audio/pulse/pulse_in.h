@@ -22,6 +22,10 @@ public:
   PulseIn &operator=(const PulseIn &) = delete;
 
   bool Start() override;
+  std::vector<TSoundDevice> Devices() override;
+  void ChooseDevice(const std::string &Name) override;
+  std::string DirectedDevice() const override { return Settings_.Device; }
+  std::string DeviceInUse() const override { return InUse_; }
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
@@ -50,6 +54,13 @@ private:
   void HandleLoss();
   void AwaitServer();
   bool Reopen();
+  // The chosen device while the server has it, else empty (the default).
+  std::string WantedDevice();
+  // After a device came or went or the stream was moved: the stream goes
+  // where it is wanted, and the owner hears of any change.
+  void FollowChoice();
+  void Redirect(const std::string &Device);
+  bool NoteDeviceInUse();  // true when it changed
 
   std::shared_ptr<PulseConnection> Connection_;
   TPulseStreamSettings Settings_;
@@ -62,6 +73,7 @@ private:
   std::string OpenedOn_;                   // the source the stream was opened on
   bool Waiting_ = false;
   std::string Error_;
+  std::string InUse_;
   int FrameBytes_ = 4;
   int KeptOut_ = 0;  // buffers the handler kept
   TSoundSpan DeliveredSpan_;

@@ -118,43 +118,61 @@ void PulseMixer::Open() {
       !server.Found)
     throw std::runtime_error("Function mixerOpen failed");
 
-  if (!server.DefaultSink.empty()) {
-    TDeviceAnswer sink(Connection_.get());
-    if (Await(*Connection_,
-              pa_context_get_sink_info_by_name(context, server.DefaultSink.c_str(),
-                                               &DeviceInfo<pa_sink_info>, &sink),
-              sink) &&
-        sink.Found) {
-      TDestination speakers;
-      speakers.Type = TLineType::DstSpeakers;
-      speakers.Name = "Speakers";
-      speakers.Controls.push_back(VolumeControl("Master", sink.Volume, sink.Map,
-                                                static_cast<int>(Bound_.size())));
-      Bound_.push_back({true, server.DefaultSink, sink.Map});
-      Destinations.push_back(std::move(speakers));
-      SinkName_ = server.DefaultSink;
-    }
+  // The devices chosen for the program's streams, where the server has them;
+  // else the server's defaults, which the streams then run on.
+  const auto askSink = [&](const std::string &Name, TDeviceAnswer &Answer) {
+    return !Name.empty() &&
+           Await(*Connection_,
+                 pa_context_get_sink_info_by_name(context, Name.c_str(), &DeviceInfo<pa_sink_info>,
+                                                  &Answer),
+                 Answer) &&
+           Answer.Found;
+  };
+  const auto askSource = [&](const std::string &Name, TDeviceAnswer &Answer) {
+    return !Name.empty() &&
+           Await(*Connection_,
+                 pa_context_get_source_info_by_name(context, Name.c_str(),
+                                                    &DeviceInfo<pa_source_info>, &Answer),
+                 Answer) &&
+           Answer.Found;
+  };
+
+  TDeviceAnswer sink(Connection_.get());
+  std::string sinkName = OutputDevice;
+  if (!askSink(sinkName, sink)) {
+    sink = TDeviceAnswer(Connection_.get());
+    sinkName = server.DefaultSink;
   }
-  if (!server.DefaultSource.empty()) {
-    TDeviceAnswer source(Connection_.get());
-    if (Await(*Connection_,
-              pa_context_get_source_info_by_name(context, server.DefaultSource.c_str(),
-                                                 &DeviceInfo<pa_source_info>, &source),
-              source) &&
-        source.Found) {
-      TDestination recording;
-      recording.Type = TLineType::DstWaveIn;
-      recording.Name = "Recording";
-      TSource line;
-      line.Type = TLineType::SrcLine;
-      line.Name = "Line";
-      line.Controls.push_back(VolumeControl("Capture", source.Volume, source.Map,
-                                            static_cast<int>(Bound_.size())));
-      Bound_.push_back({false, server.DefaultSource, source.Map});
-      recording.Sources.push_back(std::move(line));
-      Destinations.push_back(std::move(recording));
-      SourceName_ = server.DefaultSource;
-    }
+  if (sink.Found || askSink(sinkName, sink)) {
+    TDestination speakers;
+    speakers.Type = TLineType::DstSpeakers;
+    speakers.Name = "Speakers";
+    speakers.Controls.push_back(VolumeControl("Master", sink.Volume, sink.Map,
+                                              static_cast<int>(Bound_.size())));
+    Bound_.push_back({true, sinkName, sink.Map});
+    Destinations.push_back(std::move(speakers));
+    SinkName_ = sinkName;
+  }
+
+  TDeviceAnswer source(Connection_.get());
+  std::string sourceName = InputDevice;
+  if (!askSource(sourceName, source)) {
+    source = TDeviceAnswer(Connection_.get());
+    sourceName = server.DefaultSource;
+  }
+  if (source.Found || askSource(sourceName, source)) {
+    TDestination recording;
+    recording.Type = TLineType::DstWaveIn;
+    recording.Name = "Recording";
+    TSource line;
+    line.Type = TLineType::SrcLine;
+    line.Name = "Line";
+    line.Controls.push_back(VolumeControl("Capture", source.Volume, source.Map,
+                                          static_cast<int>(Bound_.size())));
+    Bound_.push_back({false, sourceName, source.Map});
+    recording.Sources.push_back(std::move(line));
+    Destinations.push_back(std::move(recording));
+    SourceName_ = sourceName;
   }
   if (Destinations.empty())
     throw std::runtime_error("No mixer device present in this system.");

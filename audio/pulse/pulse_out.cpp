@@ -1,6 +1,7 @@
 #include "audio/pulse/pulse_out.h"
 
 #include "audio/pulse/pulse_buffer_attributes.h"
+#include "audio/pulse/pulse_devices.h"
 
 namespace {
 // When a byte written now at the stream's write index will be heard (steady
@@ -17,9 +18,12 @@ int64_t NextWriteHeardNs(pa_stream *Stream) {
 }  // namespace
 
 PulseOut::PulseOut(std::shared_ptr<PulseConnection> Connection)
-    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
+    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {
+  Connection_->WatchDevices(this, [this] { FollowChoice(); });
+}
 
 PulseOut::~PulseOut() {
+  Connection_->UnwatchDevices(this);
   Connection_->CancelAwait(this);
   CloseStream();
 }
@@ -33,8 +37,8 @@ pa_stream *PulseOut::OpenStream(std::string &Error, std::chrono::milliseconds Ti
   Failed_.store(false);
   PulseConnection::Lock lock(*Connection_);
   Feeding_ = false;
-  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, this}, Error,
-                         Timeout);
+  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, &Moved, this},
+                         Error, Timeout);
 }
 
 void PulseOut::Play(pa_stream *Stream) {
@@ -78,6 +82,7 @@ bool PulseOut::Start() {
   settings.Channels = channels;
   settings.FrameRate = FrameRate;
   settings.Attributes = PlaybackAttributes(frames * FrameBytes_, FrameBytes_);
+  settings.Device = serverAnswers ? WantedDevice() : std::string();
   Settings_ = settings;
   // Without a server yet, the buffers are filled all the same and wait for
   // it, so the tone begins at its first sample once the server is there.
@@ -102,10 +107,12 @@ bool PulseOut::Start() {
   CopiedEnds_.clear();
   Released_.store(0);
   Taken_ = 0;
-  if (stream)
+  if (stream) {
     Play(stream);
-  else
+    NoteDeviceInUse();
+  } else {
     AwaitServer();
+  }
   Error_.clear();
   return true;
 }
@@ -245,6 +252,7 @@ void PulseOut::AwaitServer() {
 }
 
 bool PulseOut::Reopen() {
+  Settings_.Device = WantedDevice();
   std::string error;
   pa_stream *stream = OpenStream(error, PulseConnection::ReopenTimeout);
   if (!stream)
@@ -255,7 +263,71 @@ bool PulseOut::Reopen() {
   // the new queue fills.
   Waiting_ = false;
   Play(stream);
+  NoteDeviceInUse();
+  NotifyDeviceChanged();
   if (OnRestored)
     OnRestored();
   return true;
+}
+
+std::vector<TSoundDevice> PulseOut::Devices() { return PulseDevices(*Connection_, TStreamKind::Playback); }
+
+std::string PulseOut::WantedDevice() {
+  if (Chosen_.empty() || !PulseDevicePresent(*Connection_, TStreamKind::Playback, Chosen_))
+    return {};
+  return Chosen_;
+}
+
+void PulseOut::ChooseDevice(const std::string &Name) {
+  Chosen_ = Name;
+  FollowChoice();
+}
+
+void PulseOut::Moved(pa_stream *, void *Self) {
+  static_cast<PulseOut *>(Self)->Connection_->NoteDeviceChange();
+}
+
+bool PulseOut::NoteDeviceInUse() {
+  std::string inUse;
+  {
+    PulseConnection::Lock lock(*Connection_);
+    inUse = PulseStreamDevice(Stream_);
+  }
+  if (inUse == InUse_)
+    return false;
+  InUse_ = inUse;
+  return true;
+}
+
+void PulseOut::FollowChoice() {
+  // Without a stream (waiting for the server) the reopen goes where wanted.
+  if (!Stream_)
+    return;
+  const std::string wanted = WantedDevice();
+  bool changed = false;
+  if (wanted != Settings_.Device) {
+    Redirect(wanted);
+    changed = true;
+  }
+  changed = NoteDeviceInUse() || changed;
+  if (changed)
+    NotifyDeviceChanged();
+}
+
+void PulseOut::Redirect(const std::string &Device) {
+  // As after a loss: what the old device still held is dropped, the ring
+  // goes on where it stopped on the new one.
+  CloseStream();
+  Settings_.Device = Device;
+  std::string error;
+  pa_stream *stream = OpenStream(error);
+  if (!stream && !Device.empty()) {
+    Settings_.Device.clear();
+    stream = OpenStream(error);
+  }
+  if (!stream) {
+    HandleLoss();
+    return;
+  }
+  Play(stream);
 }

@@ -23,6 +23,10 @@ public:
   PulseOut &operator=(const PulseOut &) = delete;
 
   bool Start() override;
+  std::vector<TSoundDevice> Devices() override;
+  void ChooseDevice(const std::string &Name) override;
+  std::string DirectedDevice() const override { return Settings_.Device; }
+  std::string DeviceInUse() const override { return InUse_; }
   bool Active() const override { return Stream_ != nullptr || Waiting_; }
   std::string ErrorText() const override { return Error_; }
   int64_t FilledBuffers() const override { return Filled_; }
@@ -54,6 +58,14 @@ private:
   void HandleLoss();
   void AwaitServer();
   bool Reopen();
+  // The chosen device while the server has it, else empty (the default).
+  std::string WantedDevice();
+  // After a device came or went or the stream was moved: the stream goes
+  // where it is wanted, and the owner hears of any change.
+  void FollowChoice();
+  void Redirect(const std::string &Device);
+  bool NoteDeviceInUse();  // true when it changed
+  static void Moved(pa_stream *Stream, void *Self);
 
   std::shared_ptr<PulseConnection> Connection_;
   TPulseStreamSettings Settings_;
@@ -80,6 +92,7 @@ private:
   int64_t Taken_ = 0;  // user-interface thread
   bool Waiting_ = false;
   std::string Error_;
+  std::string InUse_;
   int FrameBytes_ = 2;
   int64_t Filled_ = 0;
   int KeptOut_ = 0;  // buffers whose refill returned False

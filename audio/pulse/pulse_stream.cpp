@@ -26,6 +26,7 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
   }
   pa_stream_set_state_callback(stream, Callbacks.State, Callbacks.Self);
   pa_stream_set_moved_callback(stream, Callbacks.Moved, Callbacks.Self);
+  const char *device = Settings.Device.empty() ? nullptr : Settings.Device.c_str();
   // No PA_STREAM_DONT_MOVE: the user may move either stream to another
   // device in the desktop's sound settings.
   // The timing flags keep the server's latency information current (one
@@ -37,12 +38,12 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
   if (Settings.Kind == TStreamKind::Recording) {
     pa_stream_set_read_callback(stream, Callbacks.Data, Callbacks.Self);
     pa_stream_set_overflow_callback(stream, Callbacks.Trouble, Callbacks.Self);
-    connected = pa_stream_connect_record(stream, nullptr, &Settings.Attributes, flags);
+    connected = pa_stream_connect_record(stream, device, &Settings.Attributes, flags);
   } else {
     pa_stream_set_write_callback(stream, Callbacks.Data, Callbacks.Self);
     pa_stream_set_underflow_callback(stream, Callbacks.Trouble, Callbacks.Self);
     connected =
-        pa_stream_connect_playback(stream, nullptr, &Settings.Attributes, flags, nullptr, nullptr);
+        pa_stream_connect_playback(stream, device, &Settings.Attributes, flags, nullptr, nullptr);
   }
   if (connected < 0) {
     Error = pa_strerror(pa_context_errno(context));
@@ -80,6 +81,13 @@ void ClosePulseStream(pa_stream *&Stream) {
     pa_stream_disconnect(Stream);
   pa_stream_unref(Stream);
   Stream = nullptr;
+}
+
+std::string PulseStreamDevice(pa_stream *Stream) {
+  if (!Stream || pa_stream_get_state(Stream) != PA_STREAM_READY)
+    return {};
+  const char *name = pa_stream_get_device_name(Stream);
+  return name ? name : "";
 }
 
 bool PulseStreamGone(pa_stream *Stream) {

@@ -16,6 +16,8 @@ struct TPulseStreamSettings {
   int Channels = 2;
   int FrameRate = 44100;
   pa_buffer_attr Attributes{};
+  // The source or sink to connect to; empty for the server's default.
+  std::string Device;
 };
 
 struct TPulseStreamCallbacks {
@@ -26,13 +28,14 @@ struct TPulseStreamCallbacks {
   // Recording: the server's buffer overflowed and recorded sound was lost
   // there; playback: the server ran out of the stream's sound. May be null.
   pa_stream_notify_cb_t Trouble = nullptr;
-  void *Self = nullptr;
   // The server moved the stream to another device. May be null.
   pa_stream_notify_cb_t Moved = nullptr;
+  void *Self = nullptr;
 };
 
-// Connects a stream to the server's default device (or the one the server
-// remembers for this program) and waits at most Timeout for it to run.
+// Connects a stream to Settings.Device, or without one to the server's
+// default device (or the one the server remembers for this program), and
+// waits at most Timeout for it to run.
 // Null with Error set when the server refuses or does not answer.
 pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettings &Settings,
                            const TPulseStreamCallbacks &Callbacks, std::string &Error,
@@ -41,6 +44,9 @@ pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettin
 // Ends the stream at once: no callback runs after this, queued sound is
 // dropped, not played out. Sets Stream to null.
 void ClosePulseStream(pa_stream *&Stream);
+
+// The source or sink the stream runs on now; empty when not known.
+std::string PulseStreamDevice(pa_stream *Stream);
 
 // True once the stream has failed or was ended by the server.
 bool PulseStreamGone(pa_stream *Stream);

@@ -37,8 +37,8 @@ void ResetServerVolumes() {
   Pactl({"set-sink-volume", "tz4_out", "100%"});
 }
 
-LinePlayer::LinePlayer(const std::vector<int16_t> &Samples) {
-  Process_.start("pacat", {"--playback", "--device=tz4_line", "--format=s16le", "--rate=44100",
+LinePlayer::LinePlayer(const std::vector<int16_t> &Samples, const QString &Sink) {
+  Process_.start("pacat", {"--playback", "--device=" + Sink, "--format=s16le", "--rate=44100",
                            "--channels=2", "--raw"});
   Process_.waitForStarted();
   Process_.write(reinterpret_cast<const char *>(Samples.data()),
@@ -51,14 +51,14 @@ LinePlayer::~LinePlayer() {
   Process_.waitForFinished();
 }
 
-OutputRecorder::OutputRecorder() {
+OutputRecorder::OutputRecorder(const QString &Source) {
   QObject::connect(&Process_, &QProcess::readyReadStandardOutput,
                    [this] { Data_ += Process_.readAllStandardOutput(); });
   QObject::connect(&Process_, &QProcess::readyReadStandardError,
                    [this] { Log_ += Process_.readAllStandardError(); });
   // Verbose: the recorder says "Stream overrun." when the server dropped
   // sound it had not taken.
-  Process_.start("parec", {"--device=tz4_out.monitor", "--format=s16le", "--rate=22050",
+  Process_.start("parec", {"--device=" + Source, "--format=s16le", "--rate=22050",
                            "--channels=1", "--raw", "--latency-msec=20", "--verbose"});
   Process_.waitForStarted();
 }

@@ -33,18 +33,18 @@ void ResetServerVolumes();
 // monitor is the default source (the line input), from construction on.
 class LinePlayer {
 public:
-  explicit LinePlayer(const std::vector<int16_t> &Samples);
+  explicit LinePlayer(const std::vector<int16_t> &Samples, const QString &Sink = "tz4_line");
   ~LinePlayer();
 
 private:
   QProcess Process_;
 };
 
-// Records the output sink's monitor (22050 frames/s mono) from construction
-// until Stop.
+// Records the output sink's monitor (22050 frames/s mono), or another
+// source, from construction until Stop.
 class OutputRecorder {
 public:
-  OutputRecorder();
+  explicit OutputRecorder(const QString &Source = "tz4_out.monitor");
   ~OutputRecorder();
   std::vector<int16_t> Stop();
   // After Stop: times the server dropped recorded sound because the recorder

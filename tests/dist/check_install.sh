@@ -27,8 +27,10 @@ share/applications/tz4panel.desktop
 share/doc/tz4panel/README.md
 share/doc/tz4panel/changelog.gz
 share/doc/tz4panel/copyright
+share/doc/tz4panel/docs/screenshots/calibration.png
 share/doc/tz4panel/docs/screenshots/digital.png
 share/doc/tz4panel/docs/screenshots/hidden.png
+share/doc/tz4panel/docs/screenshots/input-choice.png
 share/doc/tz4panel/docs/screenshots/readouts-wide.png
 share/doc/tz4panel/docs/screenshots/start.png
 share/doc/tz4panel/docs/screenshots/sweep-plot.png

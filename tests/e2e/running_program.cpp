@@ -12,6 +12,17 @@ RunningProgram::RunningProgram() : RunningProgram(MakeSystemAudioDevices()) {}
 RunningProgram::RunningProgram(AudioDevices Devices) {
   Application_.ErrorBox = [this](const QString &Message) { Errors_.push_back(Message); };
   Form_ = std::make_unique<TForm1>(std::move(Devices), Application_);
+  Show();
+}
+
+RunningProgram::RunningProgram(const QString &SettingsPath) {
+  Application_.ErrorBox = [this](const QString &Message) { Errors_.push_back(Message); };
+  Form_ = std::make_unique<TForm1>(MakeSystemAudioDevices(), Application_,
+                                   std::make_unique<SettingsFile>(SettingsPath));
+  Show();
+}
+
+void RunningProgram::Show() {
   Form_->show();
   Exposed_ = QTest::qWaitForWindowExposed(Form_.get());
 }

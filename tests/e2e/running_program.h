@@ -18,6 +18,8 @@ public:
   RunningProgram();
   // On the given components instead of the ones the program picks itself.
   explicit RunningProgram(AudioDevices Devices);
+  // On the system's components, with the settings file at SettingsPath.
+  explicit RunningProgram(const QString &SettingsPath);
   ~RunningProgram();
 
   TForm1 &Window() { return *Form_; }
@@ -35,6 +37,7 @@ public:
   bool RunUntilAfterPass(const std::function<bool()> &Done, double Seconds);
 
 private:
+  void Show();
   TApplication Application_;
   std::vector<QString> Errors_;
   std::unique_ptr<TForm1> Form_;

@@ -160,6 +160,7 @@ std::vector<TDestination> FakeMixer::TypicalCard() {
 }
 
 void FakeMixer::Open() {
+  OpenedOn.push_back(InputDevice + "|" + OutputDevice);
   if (!OpenError.empty())
     throw std::runtime_error(OpenError);
   // A fresh tree in fresh memory, as a real reopening builds: a pointer kept

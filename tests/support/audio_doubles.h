@@ -8,7 +8,43 @@
 
 #include "audio/audio_devices.h"
 
-class FakeAudioIn : public TAudioIn {
+// The device choice of a fake stream: the devices offered are a list the
+// test sets; a chosen device is there while it is on the list, and the
+// stream then runs on it, else on "default".
+template <typename Stream>
+class FakeDeviceChoice : public Stream {
+public:
+  std::vector<TSoundDevice> Devices() override { return Offered_; }
+  void ChooseDevice(const std::string &Name) override {
+    const std::string before = Where();
+    this->Chosen_ = Name;
+    if (Where() != before)
+      this->NotifyDeviceChanged();
+  }
+  std::string DirectedDevice() const override {
+    for (const TSoundDevice &d : Offered_)
+      if (!this->Chosen_.empty() && d.Name == this->Chosen_)
+        return this->Chosen_;
+    return {};
+  }
+  std::string DeviceInUse() const override {
+    const std::string directed = DirectedDevice();
+    return directed.empty() ? "default" : directed;
+  }
+  // A device plugged in or taken away: the stream follows as a real one does.
+  void Offer(std::vector<TSoundDevice> Devices) {
+    const std::string before = Where();
+    Offered_ = std::move(Devices);
+    if (Where() != before)
+      this->NotifyDeviceChanged();
+  }
+
+private:
+  std::string Where() const { return DirectedDevice() + "|" + DeviceInUse(); }
+  std::vector<TSoundDevice> Offered_;
+};
+
+class FakeAudioIn : public FakeDeviceChoice<TAudioIn> {
 public:
   bool Start() override;
   bool Active() const override { return Active_; }
@@ -43,7 +79,7 @@ private:
   int KeptOut_ = 0;
 };
 
-class FakeAudioOut : public TAudioOut {
+class FakeAudioOut : public FakeDeviceChoice<TAudioOut> {
 public:
   bool Start() override;
   bool Active() const override { return Active_; }
@@ -91,6 +127,8 @@ public:
     std::vector<int32_t> Values;
   };
   std::vector<Call> Calls;
+  // InputDevice and OutputDevice at each Open, as "input|output".
+  std::vector<std::string> OpenedOn;
   // Receives Calls when the mixer is destroyed with its window, so that the
   // program's last calls can be checked after its end.
   std::vector<Call> *CallsAtEnd = nullptr;

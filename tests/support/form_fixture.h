@@ -52,6 +52,10 @@ private:
 struct FormFixture {
   FormFixture();
   explicit FormFixture(const std::function<void(FakeAudioIn &, FakeAudioOut &, FakeMixer &)> &Prepare);
+  // With the settings file at SettingsPath, read at start and written by
+  // the settings menu.
+  FormFixture(const QString &SettingsPath,
+              const std::function<void(FakeAudioIn &, FakeAudioOut &, FakeMixer &)> &Prepare);
   ~FormFixture();
 
   TApplication App;

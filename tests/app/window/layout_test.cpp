@@ -108,9 +108,15 @@ TEST(Layout, MenuCaptionsKeepTheirBlanksAndOnlyTheDigitalVoltmeterIsBold) {
   TForm1 &w = *f.Form;
   EXPECT_EQ(w.volba->Caption(), Blanks(5) + "volba   &VOLTMETRU" + Blanks(58));
   EXPECT_EQ(w.Volbamicchpstrojamprmetr1->Caption(), Blanks(9) + QStringLiteral("volba   &AMPÉRMETRU") + Blanks(15));
-  EXPECT_EQ(w.mixnpult1->Caption(), Blanks(36) + "volba   &ZDROJE" + Blanks(1));
-  ASSERT_EQ(w.MainMenu1->actions().size(), 4);
-  EXPECT_EQ(w.MainMenu1->actions()[3]->text(), QStringLiteral("&ZÁZNAM"));
+  // "volba ZDROJE" gives the settings menu room at the end of the bar.
+  EXPECT_TRUE(w.mixnpult1->Caption().endsWith(QStringLiteral("volba   &ZDROJE") + Blanks(1)));
+  EXPECT_TRUE(w.mixnpult1->Caption().startsWith(Blanks(12)));
+  for (QAction *title : w.MainMenu1->actions())
+    EXPECT_LT(w.MainMenu1->actionGeometry(title).right(), 792) << title->text().toStdString();
+  // The designed three, the record menu, then the settings menu at the end.
+  ASSERT_EQ(w.MainMenu1->actions().size(), 5);
+  EXPECT_EQ(w.MainMenu1->actions()[3], w.RecordMenu->Action());
+  EXPECT_EQ(w.MainMenu1->actions().back(), w.nastaveni1->Action());
 
   struct Item {
     TMenuItem *Item;

@@ -1,0 +1,194 @@
+// The menu "NASTAVENÍ" on the window: calibration multipliers in the
+// read-outs and needles, the calibration dialog, the settings file, and the
+// choice of sound devices with the sign of a missing one.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/dialogs/calibration_dialog.h"
+#include "settings/panel_settings.h"
+#include "tests/support/form_fixture.h"
+
+namespace {
+
+// 8000 interleaved frames with constant left and right samples.
+std::vector<int16_t> Frames(int16_t Left, int16_t Right) {
+  std::vector<int16_t> buffer(16000);
+  for (size_t m = 0; m < 8000; ++m) {
+    buffer[2 * m] = Left;
+    buffer[2 * m + 1] = Right;
+  }
+  return buffer;
+}
+
+QString FileText(const QString &Path) {
+  QFile file(Path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+TEST(SettingsMenu, MultipliersScaleReadoutsNeedlesAndRangesAndOneIsTheDesignExactly) {
+  struct Case {
+    const char *Name;
+    double Voltage, Current, Source;
+    int16_t Left;
+    const char *VoltageText, *CurrentText;
+    int VoltageX, CurrentX, SourceX;
+  };
+  // Expected values worked out by hand from the designed formulas; the
+  // multiplier 2 lifts 0.20 V into the 1 V range, and at a peak of 31000
+  // the input level is lowered in the same pass, its factors multiplied
+  // alike (1.565 x 2 and 0.055 x 0.5).
+  const Case cases[] = {
+      {"designed", 1, 1, 1, 8000, "0.20 V", "20.4 mA", 518, 525, 290},
+      {"calibrated", 2, 0.5, 3, 8000, "0.40 V", "10.2 mA", 310, 288, 239},
+      {"calibrated, then lowered level", 2, 0.5, 0.5, 31000, "2.86 V", "19.4 mA", 717, 504, 170},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    FormFixture f;
+    f.S().VoltageMultiplier = c.Voltage;
+    f.S().CurrentMultiplier = c.Current;
+    f.S().SourceMultiplier = c.Source;
+    f.In->Deliver(Frames(c.Left, 1000));
+    f.Access().Pass();
+    EXPECT_EQ(f.Form->Panel2->Caption(), c.VoltageText);
+    EXPECT_EQ(f.Form->Panel3->Caption(), c.CurrentText);
+    EXPECT_EQ(f.S().VoltageNeedleX, c.VoltageX);
+    EXPECT_EQ(f.S().CurrentNeedleX, c.CurrentX);
+    EXPECT_EQ(f.S().SourceNeedleX, c.SourceX);
+    // The designed factor pair stays in force; only the product changes.
+    EXPECT_EQ(f.S().VoltageGain, c.Left > 30500 ? 1.565 : 0.865);
+  }
+
+  // Multiplier 1 set explicitly computes exactly what the design computes.
+  FormFixture designed, one;
+  one.S().VoltageMultiplier = one.S().CurrentMultiplier = one.S().SourceMultiplier = 1.0;
+  for (FormFixture *f : {&designed, &one}) {
+    f->In->Deliver(Frames(12345, -7777));
+    f->Access().Pass();
+  }
+  EXPECT_EQ(one.S().VoltageValue, designed.S().VoltageValue);
+  EXPECT_EQ(one.S().CurrentValue, designed.S().CurrentValue);
+  EXPECT_EQ(one.S().SourceValue, designed.S().SourceValue);
+}
+
+TEST(SettingsMenu, CalibrationDialogSetsRefusesAndResetsAndTheFileFollowsAtOnce) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("tz4panel.conf");
+  FormFixture f(path, [](FakeAudioIn &, FakeAudioOut &, FakeMixer &) {});
+  f.Form->kalibrace1->OnClick();
+  CalibrationDialog *dialog = f.Form->Calibration();
+  ASSERT_NE(dialog, nullptr);
+  const auto calibrate = [&](int Row, const QString &Typed) {
+    dialog->TrueValueBox(Row)->setText(Typed);
+    dialog->CalibrateButton(Row)->click();
+    return dialog->Message();
+  };
+
+  // Silence: nothing to calibrate from.
+  f.Access().Pass();
+  EXPECT_TRUE(calibrate(0, "0.38").contains(QStringLiteral("z nulového údaje")));
+  EXPECT_EQ(f.S().VoltageMultiplier, 1.0);
+
+  f.In->Deliver(Frames(8000, 1000));
+  f.Access().Pass();
+  for (const char *bad : {"", "abc", "0", "-0.4"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_TRUE(calibrate(0, bad).contains(QStringLiteral("kladné číslo")));
+  }
+  EXPECT_TRUE(calibrate(1, "99999").contains(QStringLiteral("mimo rozsah")));
+  EXPECT_EQ(f.S().CurrentMultiplier, 1.0);
+  EXPECT_FALSE(QFile::exists(path)) << "nothing was changed, so nothing was written";
+
+  // 0.20 V read where a trusted meter shows 0.40 V (typed with a comma).
+  EXPECT_TRUE(calibrate(0, "0,4044389").startsWith(QStringLiteral("voltmetr: násobek 2")));
+  EXPECT_NEAR(f.S().VoltageMultiplier, 2.0, 1e-5);
+  f.Access().Pass();
+  EXPECT_EQ(f.Form->Panel2->Caption(), "0.40 V");
+  EXPECT_TRUE(FileText(path).contains(QRegularExpression(R"(\[calibration\]\s*voltage=2\b)")))
+      << FileText(path).toStdString();
+
+  // The source row calibrates the generator's read-out at once.
+  calibrate(2, "0.30");
+  EXPECT_EQ(f.Form->Panel6->Caption(), "0.30 V");
+
+  dialog->ResetButton(0)->click();
+  EXPECT_EQ(f.S().VoltageMultiplier, 1.0);
+  EXPECT_TRUE(FileText(path).contains(QRegularExpression(R"(voltage=1\s)")));
+
+  // A window started on that file uses what it holds.
+  FormFixture next(path, [](FakeAudioIn &, FakeAudioOut &, FakeMixer &) {});
+  EXPECT_EQ(next.S().VoltageMultiplier, 1.0);
+  EXPECT_EQ(next.S().SourceMultiplier, 2.9932);  // 300 mV over 100.227 mV, six digits
+  EXPECT_EQ(next.Form->Panel6->Caption(), "0.30 V");
+}
+
+TEST(SettingsMenu, ABadFileEntryFallsBackAloneAndAChosenDeviceIsRoutedFromTheStart) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("tz4panel.conf");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[calibration]\nvoltage=2\ncurrent=zero\nsource=-1\n[devices]\ninput=line2\n");
+  file.close();
+  FormFixture f(path, [](FakeAudioIn &In, FakeAudioOut &, FakeMixer &) {
+    In.Offer({{"line1", "Line 1"}, {"line2", "Line 2"}});
+  });
+  EXPECT_EQ(f.S().VoltageMultiplier, 2.0);
+  EXPECT_EQ(f.S().CurrentMultiplier, 1.0);
+  EXPECT_EQ(f.S().SourceMultiplier, 1.0);
+  EXPECT_EQ(f.In->ChosenDevice(), "line2");
+  ASSERT_FALSE(f.Mixer->OpenedOn.empty());
+  EXPECT_EQ(f.Mixer->OpenedOn.front(), "line2|");
+  EXPECT_TRUE(f.Form->DeviceFallbackText().isEmpty());
+}
+
+TEST(SettingsMenu, AMissingChosenInputIsSignedAndTheMixerFollowsItAwayAndBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("tz4panel.conf");
+  FormFixture f(path, [](FakeAudioIn &In, FakeAudioOut &, FakeMixer &) {
+    In.Offer({{"default", "Default input"}, {"line2", "Line 2"}});
+  });
+  const QString title = f.Form->windowTitle();
+  f.Form->ChooseInputDevice("line2");
+  EXPECT_TRUE(FileText(path).contains("input=line2"));
+  EXPECT_EQ(f.Mixer->OpenedOn.back(), "line2|");
+  EXPECT_EQ(f.Form->windowTitle(), title);
+
+  // Taken away: the stream runs on the default input and the window says so.
+  f.In->Offer({{"default", "Default input"}});
+  EXPECT_EQ(f.Mixer->OpenedOn.back(), "|");
+  EXPECT_EQ(f.Form->DeviceFallbackText(), QStringLiteral("měří se výchozí vstup: Default input"));
+  EXPECT_EQ(f.Form->windowTitle(),
+            title + QStringLiteral(" — měří se výchozí vstup: Default input"));
+  EXPECT_EQ(f.Form->accessibleDescription(), f.Form->DeviceFallbackText());
+  EXPECT_TRUE(FileText(path).contains("input=line2")) << "the choice itself is kept";
+
+  // Back: the sign goes, the mixer acts on the chosen device again.
+  f.In->Offer({{"default", "Default input"}, {"line2", "Line 2"}});
+  EXPECT_EQ(f.Mixer->OpenedOn.back(), "line2|");
+  EXPECT_TRUE(f.Form->DeviceFallbackText().isEmpty());
+  EXPECT_EQ(f.Form->windowTitle(), title);
+
+  f.Form->ChooseInputDevice("");
+  EXPECT_EQ(f.Mixer->OpenedOn.back(), "|");
+  EXPECT_TRUE(FileText(path).contains(QRegularExpression(R"(input=\s)")));
+}
+
+TEST(SettingsMenu, TheUsersFileIsTz4panelConfUnderTheConfigHome) {
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  EXPECT_EQ(SettingsFile::StandardPath(), dir.path() + "/tz4panel/tz4panel.conf");
+  // Written where it is missing, folder and all.
+  EXPECT_TRUE(SettingsFile(SettingsFile::StandardPath()).Write(VoltageCalibrationKey, "2"));
+  EXPECT_TRUE(QFile::exists(dir.path() + "/tz4panel/tz4panel.conf"));
+  if (saved.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", saved);
+}
