@@ -1,8 +1,13 @@
-// The real components, chosen here and nowhere else. A sound server that
-// answers at start (PulseAudio, or PipeWire's pulse service) gets the native
-// streams and mixer; without one, a card is used directly through ALSA's
-// default devices. With neither, the program was most likely started before
-// the desktop's sound server: the native components then wait for it.
+// The real components, chosen here and nowhere else:
+//   a PipeWire daemon answers  -> native PipeWire streams;
+//   else a pulse server answers -> the streams through libpulse;
+//   else a card is there        -> ALSA's default devices;
+//   else the program most likely started before the desktop's sound server:
+//   the libpulse streams wait for it. They meet either server, PulseAudio or
+//   PipeWire's pulse service, whichever comes.
+// The mixer stays on libpulse (PipeWire's pulse service on a PipeWire
+// desktop): it speaks a few times a minute at most, and one mixer for both
+// servers is simpler than a second one for a cost that is nil.
 #include <chrono>
 
 #include "audio/alsa/alsa_device_probe.h"
@@ -10,21 +15,34 @@
 #include "audio/alsa/alsa_pcm_in.h"
 #include "audio/alsa/alsa_pcm_out.h"
 #include "audio/audio_devices.h"
+#include "audio/pipewire/pipewire_connection.h"
+#include "audio/pipewire/pipewire_in.h"
+#include "audio/pipewire/pipewire_out.h"
 #include "audio/pulse/pulse_connection.h"
 #include "audio/pulse/pulse_in.h"
 #include "audio/pulse/pulse_mixer.h"
 #include "audio/pulse/pulse_out.h"
 
+namespace {
+// A local server answers in milliseconds and a missing one is refused at
+// once; the bound only matters for a server that hangs.
+constexpr std::chrono::milliseconds AnswerLimit{1000};
+}  // namespace
+
 AudioDevices MakeSystemAudioDevices() {
-  // A local server answers in milliseconds and a missing one is refused at
-  // once; the bound only matters for a server that hangs.
-  auto server = std::make_shared<PulseConnection>();
-  if (!server->Connect(std::chrono::milliseconds(1000))) {
-    if (AlsaDefaultCapturePresent())
-      return {std::make_unique<AlsaPcmIn>(), std::make_unique<AlsaPcmOut>(),
-              std::make_unique<AlsaMixer>()};
-    server->WaitForServer();
-  }
-  return {std::make_unique<PulseIn>(server), std::make_unique<PulseOut>(server),
-          std::make_unique<PulseMixer>(server)};
+  auto pulse = std::make_shared<PulseConnection>();
+  auto pipewire = std::make_shared<PipeWireConnection>();
+  const bool pipewireAnswers = pipewire->Connect(AnswerLimit);
+  const bool pulseAnswers = pulse->Connect(AnswerLimit);
+  if (!pipewireAnswers && !pulseAnswers && AlsaDefaultCapturePresent())
+    return {std::make_unique<AlsaPcmIn>(), std::make_unique<AlsaPcmOut>(),
+            std::make_unique<AlsaMixer>()};
+  // The mixer waits for its server like the streams do.
+  if (!pulseAnswers)
+    pulse->WaitForServer();
+  if (pipewireAnswers)
+    return {std::make_unique<PipeWireIn>(pipewire), std::make_unique<PipeWireOut>(pipewire),
+            std::make_unique<PulseMixer>(pulse)};
+  return {std::make_unique<PulseIn>(pulse), std::make_unique<PulseOut>(pulse),
+          std::make_unique<PulseMixer>(pulse)};
 }

@@ -16,6 +16,8 @@ tz4_install_missing() {
 }
 
 TZ4_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libpulse-dev libasound2-dev)
+# Native streams on a PipeWire desktop.
+TZ4_BUILD_PACKAGES+=(libpipewire-0.3-dev)
 # The sweep plot; Debian's Qt Charts needs the OpenGL development files to be found
 # by CMake, but does not depend on them.
 TZ4_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)

@@ -14,16 +14,10 @@ pa_proplist *ClientProperties() {
   return p;
 }
 
-const char *StreamName(TStreamKind Kind) {
-  return Kind == TStreamKind::Recording ? "měřicí vstup" : "generátor";
-}
-
 pa_proplist *StreamProperties(TStreamKind Kind) {
   pa_proplist *p = pa_proplist_new();
   pa_proplist_sets(p, PA_PROP_MEDIA_NAME, StreamName(Kind));
-  // "production": sound handled as a working signal, which no desktop policy
-  // ducks, corks or mixes down the way it treats music, events or calls.
-  pa_proplist_sets(p, PA_PROP_MEDIA_ROLE, "production");
+  pa_proplist_sets(p, PA_PROP_MEDIA_ROLE, StreamRole);
   pa_proplist_sets(p, PA_PROP_MEDIA_ICON_NAME, "tz4panel");
   // The server's stream memory would key on the role before the application,
   // so a line input picked for this program's recording would follow every

@@ -3,11 +3,10 @@
 
 #include <pulse/proplist.h>
 
-enum class TStreamKind { Recording, Playback };
+#include "audio/stream_names.h"
 
 // application name, icon and id. The caller frees the list.
 pa_proplist *ClientProperties();
 // Czech stream name, role, and the key under which the server remembers the
 // device the user moves the stream to. The caller frees the list.
 pa_proplist *StreamProperties(TStreamKind Kind);
-const char *StreamName(TStreamKind Kind);
