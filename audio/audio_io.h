@@ -146,6 +146,10 @@ public:
   // filled-buffer count is not reset by a restore, only by Start().
   TStreamEvent OnRestored;
 
+  // Open without a running stream: lost, or started before its device was
+  // there and waiting for it. The buffers filled meanwhile wait with it.
+  virtual bool Waiting() const { return false; }
+
   // Buffers for which OnFillBuffer returned True since the last start: 0 while
   // the first buffer is being filled, 1 during the second, and so on.
   virtual int64_t FilledBuffers() const = 0;

@@ -33,7 +33,7 @@ public:
   void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Graph cycles that found the ring empty and played silence.
   int64_t Underruns() const override { return Ring_ ? Ring_->Gaps() : 0; }
-  bool Waiting() const { return Waiting_; }
+  bool Waiting() const override { return Waiting_; }
 
 private:
   static void Process(void *Self);  // data thread

@@ -39,7 +39,7 @@ public:
   // Open without a stream, waiting for the server: from OnLost, or from a
   // start while no server answered yet, to OnRestored. The buffers filled
   // meanwhile wait for the server.
-  bool Waiting() const { return Waiting_; }
+  bool Waiting() const override { return Waiting_; }
 
 private:
   static void Write(pa_stream *Stream, size_t Bytes, void *Self);

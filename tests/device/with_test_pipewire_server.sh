@@ -18,11 +18,17 @@
 # the samples arrive exactly as sent.
 # The command runs with XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_STATE_HOME, HOME,
 # DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER pointing at the private stack, and
-# TZ4_TEST_SOUND_SERVER=1. The stack is stopped by process id when the command
+# TZ4_TEST_SOUND_SERVER=1 and TZ4_TEST_PIPEWIRE=1 (the native streams can be
+# tested too). The stack is stopped by process id when the command
 # ends; the command's exit status is returned. A test can take the server away
 # and bring it back while it runs: signal USR2 to the process
 # TZ4_TEST_SOUND_SERVER_CONTROL stops pipewire, wireplumber and pipewire-pulse,
-# USR1 starts them afresh with the same sinks.
+# USR1 starts them afresh with the same sinks. One process of the stack is
+# killed and started again (the others left running, as when it crashes and
+# its service restarts it) on RTMIN+1 (pipewire-pulse) and RTMIN+2
+# (wireplumber); the script touches $TZ4_TEST_SOUND_SERVER_RESTARTED when it
+# is back. Killing pipewire takes the whole stack with it: that is USR2 and
+# USR1.
 # TZ4_TEST_SERVER_KEEPERS=0 leaves out the two recorders that keep the sinks'
 # graphs running (see start_server), as on the PulseAudio server: for
 # processor benchmarks, where they would count as the server's work.
@@ -52,19 +58,50 @@ export XDG_RUNTIME_DIR="$root/runtime" HOME="$root/home"
 export XDG_CONFIG_HOME="$root/config" XDG_STATE_HOME="$root/state"
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
 unset PIPEWIRE_RUNTIME_DIR PIPEWIRE_REMOTE PULSE_SINK PULSE_SOURCE PULSE_COOKIE
-export TZ4_TEST_SOUND_SERVER=1
+export TZ4_TEST_SOUND_SERVER=1 TZ4_TEST_PIPEWIRE=1
 
 # No client may start a server of its own, whatever it finds missing.
 printf 'autospawn = no\n' >"$root/client.conf"
 export PULSE_CLIENTCONFIG="$root/client.conf"
 
 mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
-# The graph at the null sinks' own rates.
+# The graph at the null sinks' own rates. The daemon listens on a setup
+# socket of its own while the stack starts, as the pulse service does below:
+# a native client that retries meanwhile never meets a daemon whose session
+# manager has not linked anything yet.
 cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/tz4-rates.conf" <<'EOF'
 context.properties = {
   default.clock.allowed-rates = [ 22050 44100 48000 ]
+  core.name = tz4-setup-core
 }
 EOF
+# The null sinks are the daemon's own objects, as a card's devices are: they
+# stay when pipewire-pulse goes, and are there the moment the daemon is.
+null_sink() {  # null_sink NAME RATE POSITION
+  cat <<EOF
+  { factory = adapter
+    args = {
+      factory.name = support.null-audio-sink
+      node.name = $1
+      node.description = "$1 Audio/Sink sink"
+      media.class = Audio/Sink
+      audio.format = S16LE
+      audio.rate = $2
+      audio.channels = $(wc -w <<<"$3")
+      audio.position = [ $3 ]
+      monitor.channel-volumes = true
+      object.linger = true
+    }
+  }
+EOF
+}
+{
+  echo "context.objects = ["
+  null_sink tz4_out 22050 MONO
+  null_sink tz4_line 44100 "FL FR"
+  echo "]"
+} >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/tz4-sinks.conf"
+setup_core="$XDG_RUNTIME_DIR/tz4-setup-core"
 
 # pipewire-pulse listens on a setup socket of its own while the script sets
 # up the sinks and defaults; only then is the socket moved to where clients
@@ -98,10 +135,16 @@ stop_pids() {
     wait "$pid" 2>/dev/null
   done
 }
+wireplumber_pid=
+pipewire_pulse_pid=
 halt_server() {
   stop_pids "${keeper_pids[@]}"
   keeper_pids=()
-  # The pulse front first, the graph last, as a desktop session stops them.
+  # The pulse front first, the session manager, the graph last, as a desktop
+  # session stops them.
+  stop_pids $pipewire_pulse_pid $wireplumber_pid
+  wireplumber_pid=
+  pipewire_pulse_pid=
   local reversed=()
   local i
   for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
@@ -109,6 +152,8 @@ halt_server() {
   done
   stop_pids "${reversed[@]}"
   server_pids=()
+  # The daemon takes its own socket away, not the second name given to it.
+  rm -f "$XDG_RUNTIME_DIR/pipewire-0"
 }
 stop_all() {
   halt_server
@@ -145,12 +190,23 @@ start_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# The session manager and the pulse service, started beside a running daemon.
+start_wireplumber() {
+  wireplumber >>"$root/wireplumber.log" 2>&1 </dev/null &
+  wireplumber_pid=$!
+}
+start_pipewire_pulse() {
+  pipewire-pulse >>"$root/pipewire-pulse.log" 2>&1 </dev/null &
+  pipewire_pulse_pid=$!
+}
+
 start_server() {
-  local PULSE_SERVER="unix:$setup_socket"
-  export PULSE_SERVER
+  local PULSE_SERVER="unix:$setup_socket" PIPEWIRE_REMOTE=tz4-setup-core
+  export PULSE_SERVER PIPEWIRE_REMOTE
+  rm -f "$XDG_RUNTIME_DIR/pipewire-0"
   pipewire >"$root/pipewire.log" 2>&1 </dev/null &
   server_pids+=($!)
-  if ! wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0"; then
+  if ! wait_for 100 test -S "$setup_core"; then
     echo "$0: pipewire did not start; its log:" >&2
     cat "$root/pipewire.log" >&2
     return 1
@@ -163,22 +219,16 @@ start_server() {
   # counted. A desktop's graph runs on a less crowded machine; the test
   # server gets the headroom instead.
   pw-metadata -n settings 0 clock.force-quantum 1024 >/dev/null
-  wireplumber >"$root/wireplumber.log" 2>&1 </dev/null &
-  server_pids+=($!)
-  pipewire-pulse >"$root/pipewire-pulse.log" 2>&1 </dev/null &
-  server_pids+=($!)
+  start_wireplumber
+  start_pipewire_pulse
   if ! wait_for 100 pactl info >/dev/null 2>&1; then
     echo "$0: pipewire-pulse did not answer; the logs:" >&2
     cat "$root"/*.log >&2
     return 1
   fi
 
-  pactl load-module module-null-sink sink_name=tz4_out rate=22050 channels=1 format=s16le \
-    >/dev/null &&
-    pactl load-module module-null-sink sink_name=tz4_line rate=44100 channels=2 format=s16le \
-      >/dev/null || return 1
-  # WirePlumber sees the new sinks a moment later; only then do they take the
-  # default.
+  # WirePlumber sees the sinks a moment after it starts; only then do they
+  # take the default.
   local sink
   for sink in tz4_out tz4_line; do
     wait_for 50 sh -c "pactl list short sinks | grep -q '	$sink	'" || return 1
@@ -203,6 +253,25 @@ start_server() {
   # the server is ready.
   wait_for 50 sh -c '[ "$(pactl get-default-source)" = tz4_line.monitor ]' || return 1
   mv -f "$setup_socket" "$XDG_RUNTIME_DIR/pulse/native"
+  # A second name for the daemon's socket, not a move: WirePlumber and the
+  # pulse service open further connections by the name they started with.
+  ln -f "$setup_core" "$XDG_RUNTIME_DIR/pipewire-0"
+}
+
+# Kills one process of the running stack and starts it again beside the
+# others, then tells the test. The pulse service's socket is where clients
+# look from the start: the sinks and defaults live on without it.
+restart_one() {
+  case $1 in
+    pipewire-pulse)
+      stop_pids "$pipewire_pulse_pid"
+      start_pipewire_pulse
+      wait_for 100 pactl info >/dev/null 2>&1 ;;
+    wireplumber)
+      stop_pids "$wireplumber_pid"
+      start_wireplumber ;;
+  esac
+  touch "$TZ4_TEST_SOUND_SERVER_RESTARTED"
 }
 
 start_bus || exit 1
@@ -215,7 +284,10 @@ start_server || exit 1
 requests=()
 trap 'requests+=(stop)' USR2
 trap 'requests+=(start)' USR1
+trap 'requests+=(pipewire-pulse)' RTMIN+1
+trap 'requests+=(wireplumber)' RTMIN+2
 export TZ4_TEST_SOUND_SERVER_CONTROL=$$
+export TZ4_TEST_SOUND_SERVER_RESTARTED="$root/restarted"
 
 # The command runs in the background; the loop looks for requests every
 # 0.1 s while it runs (a wait for the command would not notice a request
@@ -230,8 +302,11 @@ while kill -0 "$command_pid" 2>/dev/null; do
   fi
   request=${requests[0]}
   requests=("${requests[@]:1}")
-  halt_server
-  [ "$request" = start ] && start_server
+  case $request in
+    stop) halt_server ;;
+    start) halt_server && start_server ;;
+    *) restart_one "$request" ;;
+  esac
 done
 wait "$command_pid"
 exit $?

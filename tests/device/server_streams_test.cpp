@@ -1,6 +1,8 @@
-// The native sound-server streams on the private server: recording and
-// playback sample for sample, in whole buffers on the user-interface thread,
-// and named so that the desktop's sound settings show and remember them.
+// The sound-server streams on the private server, on each path the server
+// offers (libpulse; native PipeWire streams on the PipeWire stack): recording
+// and playback sample for sample, in whole buffers on the user-interface
+// thread, and named so that the desktop's sound settings show and remember
+// them.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
@@ -9,6 +11,7 @@
 #include "audio/pulse/pulse_in.h"
 #include "audio/pulse/pulse_out.h"
 #include "tests/device/pulse_test_signals.h"
+#include "tests/device/server_stream_paths.h"
 #include "tests/device/sound_server_tools.h"
 
 namespace {
@@ -21,11 +24,26 @@ protected:
   }
 };
 
-TEST_F(PulseStreams, LineSignalArrivesSampleExactInFullBuffersOnTheUserInterfaceThread) {
+class ServerStreamsOnPath : public ::testing::TestWithParam<StreamPath> {
+protected:
+  void SetUp() override {
+    REQUIRE_TEST_SOUND_SERVER();
+    if (!PathOffered(GetParam()))
+      GTEST_SKIP() << "this server has no native PipeWire streams";
+    ResetServerVolumes();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ServerStreamsOnPath,
+                         ::testing::Values(StreamPath::Pulse, StreamPath::PipeWire),
+                         [](const auto &Info) { return PathName(Info.param); });
+
+TEST_P(ServerStreamsOnPath, LineSignalArrivesSampleExactInFullBuffersOnTheUserInterfaceThread) {
   // The monitor delivers nothing while its sink is silent: signal first.
   LinePlayer player(FramePattern(44100 * 6));
   RunEventsFor(0.2);
-  PulseIn in;
+  ServerStreams streams = MakeServerStreams(GetParam());
+  TAudioIn &in = *streams.In;
   Recording got;
   Collect(in, got);
   ASSERT_TRUE(in.Start()) << in.ErrorText();
@@ -42,12 +60,13 @@ TEST_F(PulseStreams, LineSignalArrivesSampleExactInFullBuffersOnTheUserInterface
   EXPECT_EQ(in.Overruns(), 0);
 }
 
-TEST_F(PulseStreams, OutputSinkPlaysWhatWasFilledSampleExactInRingOrder) {
+TEST_P(ServerStreamsOnPath, OutputSinkPlaysWhatWasFilledSampleExactInRingOrder) {
   OutputRecorder recorder;
   RunEventsFor(0.3);
   Fills fills;
   {
-    PulseOut out;
+    ServerStreams streams = MakeServerStreams(GetParam());
+    TAudioOut &out = *streams.Out;
     FillIndexRamp(out, fills);
     ASSERT_TRUE(out.Start()) << out.ErrorText();
     EXPECT_EQ(fills.Buffers.size(), 4u) << "start fills every buffer before it plays";
@@ -117,11 +136,11 @@ bool ServerIsPipeWire() {
   return pactl.readAllStandardOutput().contains("PipeWire");
 }
 
-TEST_F(PulseStreams, ClientAndStreamsCarryTheirNamesForTheDesktop) {
+TEST_P(ServerStreamsOnPath, ClientAndStreamsCarryTheirNamesForTheDesktop) {
   const bool keyHolds = !ServerIsPipeWire();
-  auto connection = std::make_shared<PulseConnection>();
-  PulseIn in(connection);
-  PulseOut out(connection);
+  ServerStreams streams = MakeServerStreams(GetParam());
+  TAudioIn &in = *streams.In;
+  TAudioOut &out = *streams.Out;
   in.OnBufferFilled = [](void *, int32_t &) { return true; };
   out.OnFillBuffer = [](void *, int32_t &) { return true; };
   ASSERT_TRUE(in.Start()) << in.ErrorText();

@@ -1,9 +1,10 @@
 // The sound server goes away under running streams and comes back: each
 // stream tells its owner once, stays open, and runs again by itself on the
 // new server, the output going on from where it stopped. Streams started
-// before the server wait for it the same way.
+// before the server wait for it the same way. On each path the server offers.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "audio/pulse/pulse_in.h"
 #include "audio/pulse/pulse_out.h"
 #include "tests/device/pulse_test_signals.h"
+#include "tests/device/server_stream_paths.h"
 #include "tests/device/sound_server_tools.h"
 
 namespace {
@@ -22,7 +24,16 @@ bool SignalServerScript(int Signal) {
   return pid && kill(static_cast<pid_t>(std::atoi(pid)), Signal) == 0;
 }
 
+// A PipeWire daemon still listening (the stack stops its pulse service
+// first), as the native streams would meet it.
+bool DaemonListens() {
+  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && QFile::exists(QString(runtime) + "/pipewire-0");
+}
+
 bool ServerAnswers() {
+  if (DaemonListens())
+    return true;
   QProcess pactl;
   pactl.setStandardOutputFile(QProcess::nullDevice());
   pactl.setStandardErrorFile(QProcess::nullDevice());
@@ -60,13 +71,25 @@ size_t CountOf(const std::string &Text, const std::string &Part) {
   return count;
 }
 
-TEST(PulseLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
-  REQUIRE_TEST_SOUND_SERVER();
-  if (!std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL"))
-    GTEST_SKIP() << "the server script cannot be asked to stop and start its server";
-  auto connection = std::make_shared<PulseConnection>();
-  PulseIn in(connection);
-  PulseOut out(connection);
+class ServerLoss : public ::testing::TestWithParam<StreamPath> {
+protected:
+  void SetUp() override {
+    REQUIRE_TEST_SOUND_SERVER();
+    if (!std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL"))
+      GTEST_SKIP() << "the server script cannot be asked to stop and start its server";
+    if (!PathOffered(GetParam()))
+      GTEST_SKIP() << "this server has no native PipeWire streams";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ServerLoss,
+                         ::testing::Values(StreamPath::Pulse, StreamPath::PipeWire),
+                         [](const auto &Info) { return PathName(Info.param); });
+
+TEST_P(ServerLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
+  ServerStreams streams = MakeServerStreams(GetParam());
+  TAudioIn &in = *streams.In;
+  TAudioOut &out = *streams.Out;
   Recording got;
   Collect(in, got);
   Fills fills;
@@ -123,17 +146,13 @@ TEST(PulseLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
   ExpectRampInOrder(match, out.Underruns(), recorder.Overruns());
 }
 
-TEST(PulseLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
-  REQUIRE_TEST_SOUND_SERVER();
-  if (!std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL"))
-    GTEST_SKIP() << "the server script cannot be asked to stop and start its server";
+TEST_P(ServerLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
   ServerAway server;
   ASSERT_TRUE(server.Stop());
   StderrCapture stderrText;
-  auto connection = std::make_shared<PulseConnection>();
-  connection->WaitForServer();
-  PulseIn in(connection);
-  PulseOut out(connection);
+  ServerStreams streams = MakeServerStreams(GetParam(), true);
+  TAudioIn &in = *streams.In;
+  TAudioOut &out = *streams.Out;
   Recording got;
   Collect(in, got);
   Fills fills;
