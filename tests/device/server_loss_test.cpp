@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "audio/pulse/pulse_in.h"
@@ -193,6 +194,55 @@ TEST_P(ServerLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
   ExpectRampInOrder(match, out.Underruns(), recorder.Overruns());
   const std::string printed = stderrText.Text();
   EXPECT_EQ(printed, "tz4panel: no sound server yet; waiting for one to start\n");
+}
+
+// The PipeWire stack's helpers die and come back one at a time (as a crashed
+// service is restarted) under running native streams: the daemon keeps the
+// graph, so recording and tone go on as if nothing happened.
+TEST(PipeWireHelperLoss, NativeStreamsRunOnWhileTheSessionManagerOrThePulseServiceRestarts) {
+  REQUIRE_TEST_SOUND_SERVER();
+  if (!PathOffered(StreamPath::PipeWire) || !std::getenv("TZ4_TEST_SOUND_SERVER_RESTARTED"))
+    GTEST_SKIP() << "needs the private PipeWire stack";
+  const std::string restarted = std::getenv("TZ4_TEST_SOUND_SERVER_RESTARTED");
+  struct Case {
+    const char *Process;
+    int Signal;
+  };
+  for (const Case &c : {Case{"pipewire-pulse", SIGRTMIN + 1}, Case{"wireplumber", SIGRTMIN + 2}}) {
+    SCOPED_TRACE(c.Process);
+    ServerStreams streams = MakeServerStreams(StreamPath::PipeWire);
+    TAudioIn &in = *streams.In;
+    TAudioOut &out = *streams.Out;
+    Recording got;
+    Collect(in, got);
+    Fills fills;
+    FillIndexRamp(out, fills);
+    int lost = 0;
+    in.OnLost = out.OnLost = [&] { ++lost; };
+    LinePlayer player(FramePattern(44100 * 20));
+    ASSERT_TRUE(in.Start()) << in.ErrorText();
+    ASSERT_TRUE(out.Start()) << out.ErrorText();
+    ASSERT_TRUE(RunEventsUntil([&] { return got.Buffers >= 2; }, 10));
+
+    StderrCapture stderrText;
+    std::remove(restarted.c_str());
+    ASSERT_TRUE(SignalServerScript(c.Signal));
+    ASSERT_TRUE(RunEventsUntil([&] { return QFile::exists(QString::fromStdString(restarted)); }, 20));
+    const int buffersAtReturn = got.Buffers;
+    const size_t fillsAtReturn = fills.Buffers.size();
+    // The recorder goes through the pulse service, back by now.
+    OutputRecorder recorder;
+    EXPECT_TRUE(RunEventsUntil([&] { return got.Buffers >= buffersAtReturn + 8; }, 10))
+        << got.Buffers - buffersAtReturn << " buffers after the restart";
+    EXPECT_TRUE(RunEventsUntil([&] { return fills.Buffers.size() >= fillsAtReturn + 6; }, 10));
+    const std::vector<int16_t> played = recorder.Stop();
+
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(stderrText.Text(), "");
+    const RampMatch match = MatchIndexRamp(played);
+    ASSERT_TRUE(match.Found) << "nothing reached the output sink";
+    ExpectRampInOrder(match, out.Underruns(), recorder.Overruns());
+  }
 }
 
 }  // namespace

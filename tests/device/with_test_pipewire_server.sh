@@ -259,14 +259,15 @@ start_server() {
 }
 
 # Kills one process of the running stack and starts it again beside the
-# others, then tells the test. The pulse service's socket is where clients
-# look from the start: the sinks and defaults live on without it.
+# others, then tells the test. The sinks and defaults live on without either;
+# the pulse service takes clients once it answers on its setup socket.
 restart_one() {
   case $1 in
     pipewire-pulse)
       stop_pids "$pipewire_pulse_pid"
       start_pipewire_pulse
-      wait_for 100 pactl info >/dev/null 2>&1 ;;
+      PULSE_SERVER="unix:$setup_socket" wait_for 100 pactl info >/dev/null 2>&1
+      mv -f "$setup_socket" "$XDG_RUNTIME_DIR/pulse/native" ;;
     wireplumber)
       stop_pids "$wireplumber_pid"
       start_wireplumber ;;
