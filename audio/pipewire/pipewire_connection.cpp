@@ -131,6 +131,7 @@ void PipeWireConnection::GlobalAdded(void *Self, uint32_t Id, uint32_t, const ch
   } else {
     return;
   }
+  self->Wake();
   self->NoteChange();
 }
 
@@ -355,6 +356,11 @@ void PipeWireConnection::ReopenWaiting() {
   }
   if (!Waiting_.empty() && !RetryTimer_.isActive())
     RetryTimer_.start();
+}
+
+bool PipeWireConnection::WaitForLinkLocked(uint32_t StreamNode, TStreamKind Kind,
+                                           std::chrono::milliseconds Timeout) {
+  return WaitLocked([&] { return !Graph_.LinkedDevice(StreamNode, Kind).empty(); }, Timeout);
 }
 
 std::vector<TSoundDevice> PipeWireConnection::Devices(TStreamKind Kind) {

@@ -80,6 +80,10 @@ public:
   std::string LinkedDevice(uint32_t StreamNode, TStreamKind Kind);
   std::string DeviceDescription(TStreamKind Kind, const std::string &Name);
 
+  // With the lock held: waits at most Timeout for the session manager to
+  // link the stream's node; true once linked.
+  bool WaitForLinkLocked(uint32_t StreamNode, TStreamKind Kind, std::chrono::milliseconds Timeout);
+
   static constexpr std::chrono::milliseconds RetryInterval{2000};
   static constexpr std::chrono::milliseconds ReopenTimeout{450};
 

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds UnlinkedLimit{3000};
+constexpr std::chrono::milliseconds LinkWait{300};
 
 // Two cycles of 2048 frames at 44100 Hz are 93 ms; one cycle keeps the last
 // frame of a buffer within about 46 ms of reaching the program, which leaves
@@ -65,6 +66,7 @@ bool PipeWireIn::Start() {
   else if (!OpenStream(error))
     return Fail("Error starting wave record: " + error);
   NoteDeviceInUse();
+  OpenedOn_ = InUse_;
   Error_.clear();
   return true;
 }
@@ -82,9 +84,13 @@ bool PipeWireIn::OpenStream(std::string &Error, std::chrono::milliseconds Timeou
     }();
     Stream_ = OpenPipeWireStream(*Connection_, Settings_, events, Listener_, this, Error, Timeout);
     Node_ = Stream_ ? pw_stream_get_node_id(Stream_) : SPA_ID_INVALID;
+    // The session manager links a new node within milliseconds: the device
+    // in use is known when the open returns, as on the pulse path. Without
+    // a session manager the stream opens all the same, unlinked.
+    if (Stream_)
+      Connection_->WaitForLinkLocked(Node_, TStreamKind::Recording, LinkWait);
     Live_.store(Stream_);
   }
-  OpenedOn_.clear();
   if (Stream_)
     Unlinked_.start();
   return Stream_ != nullptr;
@@ -189,6 +195,7 @@ bool PipeWireIn::Reopen() {
     return false;
   Waiting_ = false;
   NoteDeviceInUse();
+  OpenedOn_ = InUse_;
   NotifyDeviceChanged();
   if (OnRestored)
     OnRestored();
@@ -246,9 +253,9 @@ void PipeWireIn::FollowChoice() {
 }
 
 void PipeWireIn::TellMoved() {
-  // The first link after an open is where the stream was opened; a later one
-  // elsewhere is a move by the session (the device went away, or the user
-  // moved the stream).
+  // A link elsewhere than where the stream was opened is a move by the
+  // session (the device went away, or the user moved the stream); an open
+  // that found no link yet takes the first one.
   if (InUse_.empty())
     return;
   if (OpenedOn_.empty()) {
@@ -263,7 +270,18 @@ void PipeWireIn::TellMoved() {
 void PipeWireIn::RelinkIfStillUnlinked() {
   if (!Stream_ || !InUse_.empty())
     return;
-  Redirect(WantedDevice());
+  // A fresh stream gets linked where the session now links new ones; where
+  // that is not where the stream was opened, the owner hears of the move.
+  CloseStream();
+  Ring_->RestartPartialBuffer();
+  Settings_.Device = WantedDevice();
+  std::string error;
+  if (!OpenStream(error)) {
+    HandleLoss();
+    return;
+  }
+  NoteDeviceInUse();
+  TellMoved();
   NotifyDeviceChanged();
 }
 
@@ -281,6 +299,8 @@ void PipeWireIn::Redirect(const std::string &Device) {
     HandleLoss();
     return;
   }
+  NoteDeviceInUse();
+  OpenedOn_ = InUse_;
   // Reopened where it is wanted: a move the session made before is over.
   if (OnMoved)
     OnMoved({});

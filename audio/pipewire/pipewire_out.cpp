@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds UnlinkedLimit{3000};
+constexpr std::chrono::milliseconds LinkWait{300};
 
 // Nothing on screen waits for the output: its cycle may be as long as the
 // input's in frames, which at the tone's lower rate is the longer time.
@@ -46,6 +47,11 @@ bool PipeWireOut::OpenStream(std::string &Error, std::chrono::milliseconds Timeo
     }();
     Stream_ = OpenPipeWireStream(*Connection_, Settings_, events, Listener_, this, Error, Timeout);
     Node_ = Stream_ ? pw_stream_get_node_id(Stream_) : SPA_ID_INVALID;
+    // The session manager links a new node within milliseconds: the device
+    // in use is known when the open returns, as on the pulse path. Without
+    // a session manager the stream opens all the same, unlinked.
+    if (Stream_)
+      Connection_->WaitForLinkLocked(Node_, TStreamKind::Playback, LinkWait);
   }
   if (Stream_)
     Unlinked_.start();

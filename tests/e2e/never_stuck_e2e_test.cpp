@@ -84,7 +84,9 @@ pid_t PulseServicePid() {
   return SocketOwner(Runtime() + "/pulse/native");
 }
 
-enum class SoundPath { Native, AlsaPulse, AlsaPipeWire };
+// Native: libpulse; PipeWireNative: the native PipeWire streams (the
+// program's own choice on the PipeWire stack).
+enum class SoundPath { Native, PipeWireNative, AlsaPulse, AlsaPipeWire };
 
 struct PathCase {
   const char *Name;
@@ -96,6 +98,10 @@ struct PathCase {
 // which a private ALSA configuration sends through a plugin to the server.
 QProcessEnvironment EnvironmentFor(SoundPath Path, const QString &Folder, const QString &Plugins) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (Path == SoundPath::PipeWireNative)
+    return environment;
+  // Every other path finds no PipeWire daemon, so the program takes it.
+  environment.insert("PIPEWIRE_REMOTE", "tz4-no-daemon-here");
   if (Path == SoundPath::Native)
     return environment;
   const QString server = environment.value("PULSE_SERVER");
@@ -107,8 +113,9 @@ QProcessEnvironment EnvironmentFor(SoundPath Path, const QString &Folder, const 
   } else {
     config = QString("pcm_type.pipewire { lib \"%1/libasound_module_pcm_pipewire.so\" }\n"
                      "ctl_type.pipewire { lib \"%1/libasound_module_ctl_pipewire.so\" }\n"
-                     "pcm.!default { type pipewire playback_node \"-1\" capture_node \"-1\" }\n"
-                     "ctl.!default { type pipewire }\n")
+                     "pcm.!default { type pipewire server \"pipewire-0\" playback_node \"-1\" "
+                     "capture_node \"-1\" }\n"
+                     "ctl.!default { type pipewire server \"pipewire-0\" }\n")
                  .arg(Plugins);
   }
   const QString file = Folder + "/asound.conf";
@@ -191,6 +198,7 @@ TEST(NeverStuck, NoKilledOrStoppedServerHoldsTheWindowOrTheEnd) {
                  {QStringLiteral(TZ4_BINARY_DIR "/pipewire-alsa")});
     unpack.waitForFinished(120000);
     plugins = QString::fromUtf8(unpack.readAllStandardOutput()).trimmed();
+    paths.push_back({"native PipeWire", SoundPath::PipeWireNative});
     if (unpack.exitCode() == 0 && !plugins.isEmpty())
       paths.push_back({"ALSA via PipeWire's plugin", SoundPath::AlsaPipeWire});
     else
@@ -215,8 +223,10 @@ TEST(NeverStuck, NoKilledOrStoppedServerHoldsTheWindowOrTheEnd) {
         ASSERT_TRUE(PollUntil([&] { return !panel.Caption().empty() && !panel.ShowsSign(); }, 20))
             << "no window with sound: " << panel.Caption() << "\n" << panel.Output();
         ASSERT_GE(WindowAnswerMs(), 0) << "the window does not answer before the fault";
-        // The server the path talks to: PipeWire itself under its ALSA plugin.
-        const pid_t server = path.Path == SoundPath::AlsaPipeWire
+        // The server the path talks to: PipeWire itself under its ALSA plugin
+        // and under the native streams.
+        const pid_t server = path.Path == SoundPath::AlsaPipeWire ||
+                                     path.Path == SoundPath::PipeWireNative
                                  ? SocketOwner(Runtime() + "/pipewire-0")
                                  : PulseServicePid();
         ASSERT_GT(server, 0) << "server process not found";

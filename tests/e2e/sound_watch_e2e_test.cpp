@@ -78,8 +78,17 @@ TEST_F(SoundWatch, ARecordingMovedOffTheVanishedLineInputIsNamed) {
   for (std::string row; std::getline(modules, row);)
     if (row.find("sink_name=tz4_line") != std::string::npos)
       module = row.substr(0, row.find('\t'));
-  ASSERT_FALSE(module.empty()) << "the line input's module was not found";
-  ASSERT_TRUE(Pactl({"unload-module", QString::fromStdString(module)}));
+  if (module.empty() && QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pipewire-0")) {
+    // The PipeWire stack's sinks are the daemon's own objects, as a card's
+    // are: destroyed, not unloaded.
+    QProcess destroy;
+    destroy.start("pw-cli", {"destroy", "tz4_line"});
+    ASSERT_TRUE(destroy.waitForFinished(5000));
+    ASSERT_EQ(destroy.exitCode(), 0) << destroy.readAllStandardError().toStdString();
+  } else {
+    ASSERT_FALSE(module.empty()) << "the line input's module was not found";
+    ASSERT_TRUE(Pactl({"unload-module", QString::fromStdString(module)}));
+  }
   EXPECT_TRUE(P().RunUntilAfterPass([&] { return Sign(W()).startsWith("měří se jiný vstup: "); }, 5))
       << "sign \"" << Sign(W()).toStdString() << "\"";
   std::printf("[ measured ] sign: %s\n", Sign(W()).toStdString().c_str());
