@@ -40,9 +40,12 @@ AudioDevices MakeSystemAudioDevices() {
   // The mixer waits for its server like the streams do.
   if (!pulseAnswers)
     pulse->WaitForServer();
-  if (pipewireAnswers)
+  if (pipewireAnswers) {
+    // A daemon that goes away before the streams start is waited for.
+    pipewire->WaitForServer();
     return {std::make_unique<PipeWireIn>(pipewire), std::make_unique<PipeWireOut>(pipewire),
             std::make_unique<PulseMixer>(pulse)};
+  }
   return {std::make_unique<PulseIn>(pulse), std::make_unique<PulseOut>(pulse),
           std::make_unique<PulseMixer>(pulse)};
 }

@@ -63,8 +63,13 @@ bool PipeWireIn::Start() {
   std::string error;
   if (!serverAnswers)
     AwaitServer();
-  else if (!OpenStream(error))
-    return Fail("Error starting wave record: " + error);
+  else if (!OpenStream(error)) {
+    // A daemon that went away between its answer and the open is waited
+    // for like one lost later.
+    if (!Connection_->WaitsForServer() || Connection_->Ready())
+      return Fail("Error starting wave record: " + error);
+    AwaitServer();
+  }
   NoteDeviceInUse();
   OpenedOn_ = InUse_;
   Error_.clear();

@@ -94,7 +94,8 @@ bool PipeWireOut::Start() {
   // Without a server yet, the buffers are filled all the same and wait for
   // it, so the tone begins at its first sample once the server is there.
   std::string error;
-  if (serverAnswers && !OpenStream(error)) {
+  if (serverAnswers && !OpenStream(error) &&
+      (!Connection_->WaitsForServer() || Connection_->Ready())) {
     Settings_ = before;
     return Fail("Error opening wave output device: " + error);
   }

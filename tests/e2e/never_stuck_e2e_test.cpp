@@ -86,6 +86,13 @@ pid_t PulseServicePid() {
 
 // Native: libpulse; PipeWireNative: the native PipeWire streams (the
 // program's own choice on the PipeWire stack).
+// The test stack's daemon listens under its setup name; pipewire-0 is a
+// second name for the same socket (see with_test_pipewire_server.sh).
+pid_t PipeWireDaemonPid() {
+  const pid_t named = SocketOwner(Runtime() + "/pipewire-0");
+  return named > 0 ? named : SocketOwner(Runtime() + "/tz4-setup-core");
+}
+
 enum class SoundPath { Native, PipeWireNative, AlsaPulse, AlsaPipeWire };
 
 struct PathCase {
@@ -227,7 +234,7 @@ TEST(NeverStuck, NoKilledOrStoppedServerHoldsTheWindowOrTheEnd) {
         // and under the native streams.
         const pid_t server = path.Path == SoundPath::AlsaPipeWire ||
                                      path.Path == SoundPath::PipeWireNative
-                                 ? SocketOwner(Runtime() + "/pipewire-0")
+                                 ? PipeWireDaemonPid()
                                  : PulseServicePid();
         ASSERT_GT(server, 0) << "server process not found";
         ASSERT_EQ(::kill(server, fault.Signal), 0);

@@ -1,5 +1,6 @@
 #include "tests/e2e/test_server_control.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -69,4 +70,11 @@ bool SetServerVolumes(int Percent) {
          QProcess::execute("pactl", {"set-source-volume", "tz4_line.monitor", volume}) == 0;
 }
 
-bool TestServerAnswers() { return !PactlOutput({"info"}).isEmpty(); }
+// The PipeWire stack stops its pulse service first and its daemon last:
+// while the daemon's socket is named, native streams still meet it.
+bool TestServerAnswers() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFile::exists(runtime + "/pipewire-0"))
+    return true;
+  return !PactlOutput({"info"}).isEmpty();
+}
