@@ -199,17 +199,11 @@ TEST(NeverStuck, NoKilledOrStoppedServerHoldsTheWindowOrTheEnd) {
                                  {"ALSA via the pulse plugin", SoundPath::AlsaPulse}};
   QString plugins;
   if (PipeWireStack()) {
-    // PipeWire's own ALSA plugin, unpacked for the test (never installed).
-    QProcess unpack;
-    unpack.start(QStringLiteral(TZ4_SOURCE_DIR "/tests/e2e/private_pipewire_alsa.sh"),
-                 {QStringLiteral(TZ4_BINARY_DIR "/pipewire-alsa")});
-    unpack.waitForFinished(120000);
-    plugins = QString::fromUtf8(unpack.readAllStandardOutput()).trimmed();
+    // The program takes native streams wherever a PipeWire daemon answers,
+    // and PipeWire's ALSA plugin needs that daemon: the program no longer
+    // reaches the plugin, and the daemon's faults are met by the native
+    // streams.
     paths.push_back({"native PipeWire", SoundPath::PipeWireNative});
-    if (unpack.exitCode() == 0 && !plugins.isEmpty())
-      paths.push_back({"ALSA via PipeWire's plugin", SoundPath::AlsaPipeWire});
-    else
-      std::printf("[ note     ] pipewire-alsa could not be unpacked: that path is left out\n");
   }
   struct Fault {
     const char *Name;
