@@ -1,5 +1,7 @@
 // The real components, chosen here and nowhere else:
-//   a PipeWire daemon answers  -> native PipeWire streams;
+//   a PipeWire daemon answers  -> native PipeWire streams (unless its graph
+//                                 has no sound device and a pulse server
+//                                 answers: see sound_path_choice.h);
 //   else a pulse server answers -> the streams through libpulse;
 //   else a card is there        -> ALSA's default devices;
 //   else the program most likely started before the desktop's sound server:
@@ -22,6 +24,7 @@
 #include "audio/pulse/pulse_in.h"
 #include "audio/pulse/pulse_mixer.h"
 #include "audio/pulse/pulse_out.h"
+#include "audio/sound_path_choice.h"
 
 namespace {
 // A local server answers in milliseconds and a missing one is refused at
@@ -32,15 +35,22 @@ constexpr std::chrono::milliseconds AnswerLimit{1000};
 AudioDevices MakeSystemAudioDevices() {
   auto pulse = std::make_shared<PulseConnection>();
   auto pipewire = std::make_shared<PipeWireConnection>();
-  const bool pipewireAnswers = pipewire->Connect(AnswerLimit);
-  const bool pulseAnswers = pulse->Connect(AnswerLimit);
-  if (!pipewireAnswers && !pulseAnswers && AlsaDefaultCapturePresent())
+  TSoundPathFindings found;
+  found.PipeWireAnswers = pipewire->Connect(AnswerLimit);
+  found.PipeWireHasSoundDevices = found.PipeWireAnswers &&
+                                  (!pipewire->Devices(TStreamKind::Playback).empty() ||
+                                   !pipewire->Devices(TStreamKind::Recording).empty());
+  found.PulseAnswers = pulse->Connect(AnswerLimit);
+  if (!found.PipeWireAnswers && !found.PulseAnswers)
+    found.AlsaCardPresent = AlsaDefaultCapturePresent();
+  const TSoundPath path = ChooseSoundPath(found);
+  if (path == TSoundPath::Alsa)
     return {std::make_unique<AlsaPcmIn>(), std::make_unique<AlsaPcmOut>(),
             std::make_unique<AlsaMixer>()};
   // The mixer waits for its server like the streams do.
-  if (!pulseAnswers)
+  if (!found.PulseAnswers)
     pulse->WaitForServer();
-  if (pipewireAnswers) {
+  if (path == TSoundPath::PipeWire) {
     // A daemon that goes away before the streams start is waited for.
     pipewire->WaitForServer();
     return {std::make_unique<PipeWireIn>(pipewire), std::make_unique<PipeWireOut>(pipewire),
