@@ -8,16 +8,6 @@
 
 namespace {
 
-// 8000 interleaved frames with constant left and right samples.
-std::vector<int16_t> Frames(int16_t Left, int16_t Right) {
-  std::vector<int16_t> buffer(16000);
-  for (size_t m = 0; m < 8000; ++m) {
-    buffer[2 * m] = Left;
-    buffer[2 * m + 1] = Right;
-  }
-  return buffer;
-}
-
 void Pass(FormFixture &f) {
   f.Access().MeasureVoltage();
   f.Access().MeasureCurrent();

@@ -1,12 +1,24 @@
 #pragma once
 // A fresh main window on test doubles, with access to its private operations.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "app/process/application.h"
 #include "app/window/main_window.h"
 #include "tests/support/audio_doubles.h"
+
+// 8000 interleaved frames with constant left and right samples: one buffer
+// of the line input as the fake recording hands it to the window.
+inline std::vector<int16_t> Frames(int16_t Left, int16_t Right) {
+  std::vector<int16_t> buffer(16000);
+  for (size_t m = 0; m < 8000; ++m) {
+    buffer[2 * m] = Left;
+    buffer[2 * m + 1] = Right;
+  }
+  return buffer;
+}
 
 // Reaches TForm1's private operations from tests.
 class TForm1TestAccess {

@@ -17,15 +17,6 @@
 
 namespace {
 
-std::vector<int16_t> Frames(int16_t Left, int16_t Right) {
-  std::vector<int16_t> buffer(16000);
-  for (size_t m = 0; m < 8000; ++m) {
-    buffer[2 * m] = Left;
-    buffer[2 * m + 1] = Right;
-  }
-  return buffer;
-}
-
 // Runs the event loop until Done holds or Seconds have passed, keeping the
 // output playing when Play is set (the doubles play only when told) and the
 // input delivering when Feed is given, a buffer every 180 ms as a device would.

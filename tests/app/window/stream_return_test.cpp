@@ -15,16 +15,6 @@ namespace {
 
 using Values = std::vector<int32_t>;
 
-// 8000 interleaved frames with constant left and right samples.
-std::vector<int16_t> Frames(int16_t Left, int16_t Right) {
-  std::vector<int16_t> buffer(16000);
-  for (size_t m = 0; m < 8000; ++m) {
-    buffer[2 * m] = Left;
-    buffer[2 * m + 1] = Right;
-  }
-  return buffer;
-}
-
 bool SameCalls(const std::vector<FakeMixer::Call> &A, const std::vector<FakeMixer::Call> &B) {
   return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](const auto &a, const auto &b) {
     return a.Control == b.Control && a.Values == b.Values;
