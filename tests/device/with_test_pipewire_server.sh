@@ -200,6 +200,23 @@ start_pipewire_pulse() {
   pipewire_pulse_pid=$!
 }
 
+# The defaults live in WirePlumber's "default" metadata, which the pulse
+# service only writes to: until WirePlumber has made it, pactl's request is
+# lost. On a busy machine WirePlumber comes up seconds after the pulse
+# service answers, so the defaults are set again until both read back.
+set_defaults() {
+  pactl set-default-sink tz4_out 2>/dev/null &&
+    pactl set-default-source tz4_line.monitor 2>/dev/null &&
+    [ "$(pactl get-default-sink 2>/dev/null)" = tz4_out ] &&
+    [ "$(pactl get-default-source 2>/dev/null)" = tz4_line.monitor ]
+}
+# A start that fails says why and shows the stack's logs: the test then says
+# no more than that the server did not come.
+start_failed() {
+  echo "$0: $1; the logs:" >&2
+  tail -n 40 "$root"/*.log >&2
+}
+
 start_server() {
   local PULSE_SERVER="unix:$setup_socket" PIPEWIRE_REMOTE=tz4-setup-core
   export PULSE_SERVER PIPEWIRE_REMOTE
@@ -222,19 +239,21 @@ start_server() {
   start_wireplumber
   start_pipewire_pulse
   if ! wait_for 100 pactl info >/dev/null 2>&1; then
-    echo "$0: pipewire-pulse did not answer; the logs:" >&2
-    cat "$root"/*.log >&2
+    start_failed "pipewire-pulse did not answer"
     return 1
   fi
 
-  # WirePlumber sees the sinks a moment after it starts; only then do they
-  # take the default.
   local sink
   for sink in tz4_out tz4_line; do
-    wait_for 50 sh -c "pactl list short sinks | grep -q '	$sink	'" || return 1
+    if ! wait_for 50 sh -c "pactl list short sinks | grep -q '	$sink	'"; then
+      start_failed "the sink $sink did not appear"
+      return 1
+    fi
   done
-  pactl set-default-sink tz4_out
-  pactl set-default-source tz4_line.monitor
+  if ! wait_for 100 set_defaults; then
+    start_failed "the defaults did not hold"
+    return 1
+  fi
 
   # As on the PulseAudio server: a recorder on each monitor keeps the sinks'
   # clocks running, so a stream that connects gets its first sound at once.
@@ -249,9 +268,6 @@ start_server() {
     keeper_pids+=($!)
     wait_for 50 sh -c '[ "$(pactl list short source-outputs | wc -l)" -ge 2 ]'
   fi
-  # The defaults are the last thing a start sets: a test that sees them knows
-  # the server is ready.
-  wait_for 50 sh -c '[ "$(pactl get-default-source)" = tz4_line.monitor ]' || return 1
   mv -f "$setup_socket" "$XDG_RUNTIME_DIR/pulse/native"
   # A second name for the daemon's socket, not a move: WirePlumber and the
   # pulse service open further connections by the name they started with.
