@@ -116,6 +116,14 @@ pulse.properties = {
 EOF
 setup_socket="$XDG_RUNTIME_DIR/pulse/tz4-setup"
 
+# What the script did, with times, beside the stack's own logs: a test whose
+# stop or start of the server went wrong shows them all (they are the *.log
+# files in the directory of TZ4_TEST_SOUND_SERVER_LOG).
+export TZ4_TEST_SOUND_SERVER_LOG="$root/control.log"
+note() {
+  printf '%s %s\n' "$(date +%T.%3N)" "$*" >>"$TZ4_TEST_SOUND_SERVER_LOG"
+}
+
 bus_pid=
 server_pids=()
 keeper_pids=()
@@ -131,6 +139,7 @@ stop_pids() {
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
+    kill -0 "$pid" 2>/dev/null && note "$pid ($(cat "/proc/$pid/comm" 2>/dev/null)) still there 5 s after SIGTERM: killed"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
@@ -213,6 +222,7 @@ set_defaults() {
 # A start that fails says why and shows the stack's logs: the test then says
 # no more than that the server did not come.
 start_failed() {
+  note "start failed: $1"
   echo "$0: $1; the logs:" >&2
   tail -n 40 "$root"/*.log >&2
 }
@@ -319,11 +329,13 @@ while kill -0 "$command_pid" 2>/dev/null; do
   fi
   request=${requests[0]}
   requests=("${requests[@]:1}")
+  note "$request: begun"
   case $request in
     stop) halt_server ;;
     start) halt_server && start_server ;;
     *) restart_one "$request" ;;
   esac
+  note "$request: done"
 done
 wait "$command_pid"
 exit $?

@@ -56,6 +56,14 @@ export TZ4_TEST_SOUND_SERVER=1
 printf 'autospawn = no\n' >"$root/client.conf"
 export PULSE_CLIENTCONFIG="$root/client.conf"
 
+# What the script did, with times, beside the server's own log: a test whose
+# stop or start of the server went wrong shows them all (they are the *.log
+# files in the directory of TZ4_TEST_SOUND_SERVER_LOG).
+export TZ4_TEST_SOUND_SERVER_LOG="$root/control.log"
+note() {
+  printf '%s %s\n' "$(date +%T.%3N)" "$*" >>"$TZ4_TEST_SOUND_SERVER_LOG"
+}
+
 server_pid=
 keeper_pids=()
 halt_server() {
@@ -70,6 +78,7 @@ halt_server() {
       kill -0 "$server_pid" 2>/dev/null || break
       sleep 0.1
     done
+    kill -0 "$server_pid" 2>/dev/null && note "pulseaudio $server_pid still there 5 s after SIGTERM: killed"
     kill -9 "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
   fi
@@ -105,6 +114,7 @@ start_server() {
     sleep 0.1
   done
   if [ -z "$ready" ]; then
+    note "start failed: the server did not answer"
     echo "$0: the private PulseAudio server did not start; its log:" >&2
     cat "$root/pulse.log" >&2 2>/dev/null
     return 1
@@ -156,8 +166,10 @@ while kill -0 "$command_pid" 2>/dev/null; do
   fi
   request=${requests[0]}
   requests=("${requests[@]:1}")
+  note "$request: begun"
   halt_server
   [ "$request" = start ] && start_server
+  note "$request: done"
 done
 wait "$command_pid"
 exit $?

@@ -1,10 +1,14 @@
 #include "tests/e2e/test_server_control.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -44,19 +48,45 @@ std::vector<int> RawVolumes(const QString &Text) {
   return values;
 }
 
+// The ends of the script's record and of the server's own logs, on stderr:
+// a stop or start that went wrong says no more than that by itself.
+void ShowTestServerLogs(const char *What) {
+  const QString record = qEnvironmentVariable("TZ4_TEST_SOUND_SERVER_LOG");
+  std::fprintf(stderr, "%s; the test server's logs:\n", What);
+  if (record.isEmpty())
+    return;
+  const QDir folder = QFileInfo(record).dir();
+  for (const QFileInfo &log : folder.entryInfoList({"*.log"}, QDir::Files, QDir::Name)) {
+    QFile file(log.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+      continue;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    std::fprintf(stderr, "--- %s\n", qPrintable(log.fileName()));
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - 30); i < lines.size(); ++i)
+      std::fprintf(stderr, "%s\n", lines[i].constData());
+  }
+}
+
 }  // namespace
 
 bool StopTestServer() {
-  return SignalServerControl(SIGUSR2) && WaitBlocking([] { return !TestServerAnswers(); }, 40);
+  if (SignalServerControl(SIGUSR2) && WaitBlocking([] { return !TestServerAnswers(); }, 40))
+    return true;
+  ShowTestServerLogs("the test server did not stop");
+  return false;
 }
 
 bool StartTestServer() {
   // The script makes the sinks the defaults near the end of a start, then
   // restarts their clocks; a moment more covers that last step.
-  return SignalServerControl(SIGUSR1) &&
-         WaitBlocking([] { return PactlOutput({"get-default-source"}) == "tz4_line.monitor"; },
-                      30) &&
-         (QThread::msleep(1000), true);
+  if (SignalServerControl(SIGUSR1) &&
+      WaitBlocking([] { return PactlOutput({"get-default-source"}) == "tz4_line.monitor"; },
+                   30)) {
+    QThread::msleep(1000);
+    return true;
+  }
+  ShowTestServerLogs("the test server did not start");
+  return false;
 }
 
 ServerVolumes ReadServerVolumes() {
