@@ -29,6 +29,8 @@
 # (wireplumber); the script touches $TZ4_TEST_SOUND_SERVER_RESTARTED when it
 # is back. Killing pipewire takes the whole stack with it: that is USR2 and
 # USR1.
+# TZ4_TEST_PIPEWIRE_QUANTUM: the graph's forced cycle in frames (default
+# 1024, see start_server); 0 leaves it to the clients, as on a desktop.
 # TZ4_TEST_SERVER_KEEPERS=0 leaves out the two recorders that keep the sinks'
 # graphs running (see start_server), as on the PulseAudio server: for
 # processor benchmarks, where they would count as the server's work.
@@ -244,8 +246,10 @@ start_server() {
   # pipewire's log): the sink then plays a cycle of silence in place of the
   # tone and no pulse client is told of it, as no server underflow is
   # counted. A desktop's graph runs on a less crowded machine; the test
-  # server gets the headroom instead.
-  pw-metadata -n settings 0 clock.force-quantum 1024 >/dev/null
+  # server gets the headroom instead. TZ4_TEST_PIPEWIRE_QUANTUM=0 leaves the
+  # cycles to the clients' latencies, as a desktop does (for benchmarks).
+  local quantum=${TZ4_TEST_PIPEWIRE_QUANTUM:-1024}
+  [ "$quantum" != 0 ] && pw-metadata -n settings 0 clock.force-quantum "$quantum" >/dev/null
   start_wireplumber
   start_pipewire_pulse
   if ! wait_for 100 pactl info >/dev/null 2>&1; then
