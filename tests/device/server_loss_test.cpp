@@ -201,8 +201,11 @@ TEST_P(ServerLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
 // recording and tone go on as if nothing happened.
 // WirePlumber is not restarted here: on this stack (PipeWire 0.3.65,
 // WirePlumber 0.4.13) a restart of WirePlumber beside the running daemon
-// leaves the daemon answering no client at all, now and then, with only
-// pulse clients on it as well; the native streams then fare as under a
+// wedges the daemon now and then, with or without this program on it. The
+// daemon's debug log shows clients marked busy when they bind the new
+// session manager's objects and never released; from then on every client
+// that connects hangs as well, pw-cli included. The program itself does not
+// hang then: its readings fall to zero under the no-sound sign, as under a
 // stopped daemon (see the never-stuck end-to-end tests).
 TEST(PipeWireHelperLoss, NativeStreamsRunOnWhileThePulseServiceRestarts) {
   REQUIRE_TEST_SOUND_SERVER();
