@@ -24,6 +24,7 @@
 #include "audio/pulse/pulse_in.h"
 #include "audio/pulse/pulse_mixer.h"
 #include "audio/pulse/pulse_out.h"
+#include "audio/server_loss_notice.h"
 #include "audio/sound_path_choice.h"
 
 namespace {
@@ -35,6 +36,11 @@ constexpr std::chrono::milliseconds AnswerLimit{1000};
 AudioDevices MakeSystemAudioDevices() {
   auto pulse = std::make_shared<PulseConnection>();
   auto pipewire = std::make_shared<PipeWireConnection>();
+  // The mixer's pulse connection and the streams' daemon go together on a
+  // PipeWire desktop: one line tells of both.
+  auto lossNotice = std::make_shared<TServerLossNotice>();
+  pulse->ShareLossNotice(lossNotice);
+  pipewire->ShareLossNotice(lossNotice);
   TSoundPathFindings found;
   found.PipeWireAnswers = pipewire->Connect(AnswerLimit);
   found.PipeWireHasSoundDevices = found.PipeWireAnswers &&

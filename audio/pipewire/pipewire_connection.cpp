@@ -60,6 +60,7 @@ PipeWireConnection::PipeWireConnection() {
 
 PipeWireConnection::~PipeWireConnection() {
   RetryTimer_.stop();
+  LossNotice_->Found(this);  // a notice outliving this one forgets it
   if (!Loop_)
     return;
   {
@@ -224,7 +225,7 @@ bool PipeWireConnection::Connect(std::chrono::milliseconds Timeout) {
   }
   if (ready) {
     AnsweredSeen_ = true;
-    LossReported_ = false;
+    NoteFound();
   }
   return ready;
 }
@@ -248,7 +249,7 @@ void PipeWireConnection::OnEvent() {
   }
   if (answered && !AnsweredSeen_) {
     AnsweredSeen_ = true;
-    LossReported_ = false;
+    NoteFound();
     ReopenWaiting();
   }
   if (Changed_.exchange(false))
@@ -282,13 +283,19 @@ void PipeWireConnection::UnwatchDevices(const void *Key) {
   std::erase_if(Watchers_, [Key](const Keyed &W) { return W.Key == Key; });
 }
 
+void PipeWireConnection::NoteFound() {
+  LossReported_ = false;
+  LossNotice_->Found(this);
+}
+
 void PipeWireConnection::ReportLoss(const std::string &StreamName) {
   if (LossReported_)
     return;
   const bool serverGone = StreamName.empty() || !Ready();
   if (serverGone) {
     LossReported_ = true;
-    std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
+    if (LossNotice_->Lost(this))
+      std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
   } else {
     std::fprintf(stderr, "tz4panel: the sound server closed the stream \"%s\"; reopening it\n",
                  StreamName.c_str());
@@ -299,7 +306,8 @@ void PipeWireConnection::ReportWaitingForServer() {
   if (LossReported_)
     return;
   LossReported_ = true;
-  std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
+  if (LossNotice_->Lost(this))
+    std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
 }
 
 void PipeWireConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {

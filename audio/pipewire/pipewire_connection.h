@@ -20,9 +20,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/buffer_signal.h"
+#include "audio/server_loss_notice.h"
 #include "audio/pipewire/pipewire_graph.h"
 
 class PipeWireConnection {
@@ -65,6 +67,9 @@ public:
   void AwaitReturn(const void *Key, std::function<bool()> Reopen);
   void CancelAwait(const void *Key);
   void ReportLoss(const std::string &StreamName);
+  // Connections sharing a notice tell of a loss that takes them together
+  // once (see server_loss_notice.h); by default each tells its own.
+  void ShareLossNotice(TSharedLossNotice Notice) { LossNotice_ = std::move(Notice); }
   void WaitForServer() { WaitsForServer_ = true; }
   bool WaitsForServer() const { return WaitsForServer_; }
   void ReportWaitingForServer();
@@ -115,7 +120,9 @@ private:
   bool AnsweredSeen_ = false;  // user-interface thread: answer already acted on
   std::chrono::steady_clock::time_point ConnectStarted_;
   std::string Error_;
-  bool LossReported_ = false;
+  bool LossReported_ = false;  // one line per lost connection
+  TSharedLossNotice LossNotice_ = std::make_shared<TServerLossNotice>();
+  void NoteFound();  // the connection answers again
   bool WaitsForServer_ = false;
   std::unique_ptr<BufferSignal> Signal_;
   QTimer RetryTimer_;

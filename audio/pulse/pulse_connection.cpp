@@ -30,6 +30,7 @@ PulseConnection::PulseConnection() {
 
 PulseConnection::~PulseConnection() {
   RetryTimer_.stop();
+  LossNotice_->Found(this);  // a notice outliving this one forgets it
   if (!Loop_)
     return;
   {
@@ -181,7 +182,7 @@ bool PulseConnection::Connect(std::chrono::milliseconds Timeout) {
     }
   }
   if (ready)
-    LossReported_ = false;
+    NoteFound();
   return ready;
 }
 
@@ -212,7 +213,7 @@ void PulseConnection::OnEvent() {
       RetryTimer_.start();
   }
   if (ready) {
-    LossReported_ = false;
+    NoteFound();
     ReopenWaiting();
   }
   if (DevicesChanged_.exchange(false)) {
@@ -231,13 +232,19 @@ void PulseConnection::OnEvent() {
   }
 }
 
+void PulseConnection::NoteFound() {
+  LossReported_ = false;
+  LossNotice_->Found(this);
+}
+
 void PulseConnection::ReportLoss(const std::string &StreamName) {
   if (LossReported_)
     return;
   const bool serverGone = StreamName.empty() || !Ready();
   if (serverGone) {
     LossReported_ = true;
-    std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
+    if (LossNotice_->Lost(this))
+      std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
   } else {
     std::fprintf(stderr, "tz4panel: the sound server closed the stream \"%s\"; reopening it\n",
                  StreamName.c_str());
@@ -248,7 +255,8 @@ void PulseConnection::ReportWaitingForServer() {
   if (LossReported_)
     return;
   LossReported_ = true;
-  std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
+  if (LossNotice_->Lost(this))
+    std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
 }
 
 void PulseConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {

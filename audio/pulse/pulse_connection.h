@@ -19,9 +19,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/buffer_signal.h"
+#include "audio/server_loss_notice.h"
 
 class PulseConnection {
 public:
@@ -68,6 +70,9 @@ public:
   // Tells the user once why a stream stopped: the server is gone, or only
   // this stream (StreamName) was taken away while the server stays.
   void ReportLoss(const std::string &StreamName);
+  // Connections sharing a notice tell of a loss that takes them together
+  // once (see server_loss_notice.h); by default each tells its own.
+  void ShareLossNotice(TSharedLossNotice Notice) { LossNotice_ = std::move(Notice); }
 
   // For a program started before its sound server: a stream started while no
   // server answers opens waiting for it instead of being refused.
@@ -110,6 +115,8 @@ private:
   std::chrono::steady_clock::time_point ConnectStarted_;
   std::string Error_;
   bool LossReported_ = false;  // one line per lost connection
+  TSharedLossNotice LossNotice_ = std::make_shared<TServerLossNotice>();
+  void NoteFound();  // the connection answers again
   bool WaitsForServer_ = false;
   std::unique_ptr<BufferSignal> Signal_;
   QTimer RetryTimer_;
