@@ -54,13 +54,10 @@ PipeWireConnection::PipeWireConnection() {
     }
   }
   Signal_ = std::make_unique<BufferSignal>([this] { OnEvent(); });
-  RetryTimer_.setInterval(RetryInterval);
-  QObject::connect(&RetryTimer_, &QTimer::timeout, [this] { Retry(); });
 }
 
 PipeWireConnection::~PipeWireConnection() {
-  RetryTimer_.stop();
-  LossNotice_->Found(this);  // a notice outliving this one forgets it
+  Waits_.StopRetrying();
   if (!Loop_)
     return;
   {
@@ -225,7 +222,7 @@ bool PipeWireConnection::Connect(std::chrono::milliseconds Timeout) {
   }
   if (ready) {
     AnsweredSeen_ = true;
-    NoteFound();
+    Waits_.NoteFound();
   }
   return ready;
 }
@@ -244,12 +241,11 @@ void PipeWireConnection::OnEvent() {
   if (Lost_.load()) {
     ReportLoss({});
     AnsweredSeen_ = false;
-    if (!Waiting_.empty() && !RetryTimer_.isActive())
-      RetryTimer_.start();
+    Waits_.KeepRetrying();
   }
   if (answered && !AnsweredSeen_) {
     AnsweredSeen_ = true;
-    NoteFound();
+    Waits_.NoteFound();
     ReopenWaiting();
   }
   if (Changed_.exchange(false))
@@ -283,49 +279,25 @@ void PipeWireConnection::UnwatchDevices(const void *Key) {
   std::erase_if(Watchers_, [Key](const Keyed &W) { return W.Key == Key; });
 }
 
-void PipeWireConnection::NoteFound() {
-  LossReported_ = false;
-  LossNotice_->Found(this);
-}
-
 void PipeWireConnection::ReportLoss(const std::string &StreamName) {
-  if (LossReported_)
-    return;
-  const bool serverGone = StreamName.empty() || !Ready();
-  if (serverGone) {
-    LossReported_ = true;
-    if (LossNotice_->Lost(this))
-      std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
-  } else {
-    std::fprintf(stderr, "tz4panel: the sound server closed the stream \"%s\"; reopening it\n",
-                 StreamName.c_str());
-  }
+  Waits_.ReportLoss(StreamName.empty() || !Ready(), StreamName);
 }
 
 void PipeWireConnection::ReportWaitingForServer() {
-  if (LossReported_)
-    return;
-  LossReported_ = true;
-  if (LossNotice_->Lost(this))
-    std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
+  Waits_.ReportWaitingForServer();
 }
 
 void PipeWireConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {
-  CancelAwait(Key);
-  Waiting_.push_back({Key, std::move(Reopen)});
-  if (!RetryTimer_.isActive())
-    RetryTimer_.start();
+  Waits_.Await(Key, std::move(Reopen));
 }
 
 void PipeWireConnection::CancelAwait(const void *Key) {
-  std::erase_if(Waiting_, [Key](const Keyed &W) { return W.Key == Key; });
-  if (Waiting_.empty())
-    RetryTimer_.stop();
+  Waits_.Cancel(Key);
 }
 
 void PipeWireConnection::Retry() {
-  if (Waiting_.empty()) {
-    RetryTimer_.stop();
+  if (Waits_.Empty()) {
+    Waits_.StopRetrying();
     return;
   }
   {
@@ -349,21 +321,7 @@ void PipeWireConnection::Retry() {
 }
 
 void PipeWireConnection::ReopenWaiting() {
-  std::vector<const void *> keys;
-  for (const Keyed &w : Waiting_)
-    keys.push_back(w.Key);
-  for (const void *key : keys) {
-    // A reopen may run the owner's handlers, which may cancel other waits.
-    auto it = std::find_if(Waiting_.begin(), Waiting_.end(),
-                           [key](const Keyed &W) { return W.Key == key; });
-    if (it == Waiting_.end())
-      continue;
-    std::function<bool()> reopen = it->Call;
-    if (reopen())
-      CancelAwait(key);
-  }
-  if (!Waiting_.empty() && !RetryTimer_.isActive())
-    RetryTimer_.start();
+  Waits_.ReopenAll();
 }
 
 bool PipeWireConnection::WaitForLinkLocked(uint32_t StreamNode, TStreamKind Kind,

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "audio/buffer_signal.h"
-#include "audio/server_loss_notice.h"
+#include "audio/server_return_waits.h"
 #include "audio/pipewire/pipewire_graph.h"
 
 class PipeWireConnection {
@@ -69,7 +69,7 @@ public:
   void ReportLoss(const std::string &StreamName);
   // Connections sharing a notice tell of a loss that takes them together
   // once (see server_loss_notice.h); by default each tells its own.
-  void ShareLossNotice(TSharedLossNotice Notice) { LossNotice_ = std::move(Notice); }
+  void ShareLossNotice(TSharedLossNotice Notice) { Waits_.ShareLossNotice(std::move(Notice)); }
   void WaitForServer() { WaitsForServer_ = true; }
   bool WaitsForServer() const { return WaitsForServer_; }
   void ReportWaitingForServer();
@@ -89,7 +89,7 @@ public:
   // link the stream's node; true once linked.
   bool WaitForLinkLocked(uint32_t StreamNode, TStreamKind Kind, std::chrono::milliseconds Timeout);
 
-  static constexpr std::chrono::milliseconds RetryInterval{2000};
+  static constexpr std::chrono::milliseconds RetryInterval = TServerReturnWaits::RetryInterval;
   static constexpr std::chrono::milliseconds ReopenTimeout{450};
 
 private:
@@ -120,16 +120,12 @@ private:
   bool AnsweredSeen_ = false;  // user-interface thread: answer already acted on
   std::chrono::steady_clock::time_point ConnectStarted_;
   std::string Error_;
-  bool LossReported_ = false;  // one line per lost connection
-  TSharedLossNotice LossNotice_ = std::make_shared<TServerLossNotice>();
-  void NoteFound();  // the connection answers again
   bool WaitsForServer_ = false;
   std::unique_ptr<BufferSignal> Signal_;
-  QTimer RetryTimer_;
   struct Keyed {
     const void *Key;
     std::function<bool()> Call;
   };
-  std::vector<Keyed> Waiting_;
+  TServerReturnWaits Waits_{[this] { Retry(); }};
   std::vector<Keyed> Watchers_;
 };

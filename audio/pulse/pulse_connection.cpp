@@ -24,13 +24,10 @@ PulseConnection::PulseConnection() {
     Loop_ = nullptr;
   }
   Signal_ = std::make_unique<BufferSignal>([this] { OnEvent(); });
-  RetryTimer_.setInterval(RetryInterval);
-  QObject::connect(&RetryTimer_, &QTimer::timeout, [this] { Retry(); });
 }
 
 PulseConnection::~PulseConnection() {
-  RetryTimer_.stop();
-  LossNotice_->Found(this);  // a notice outliving this one forgets it
+  Waits_.StopRetrying();
   if (!Loop_)
     return;
   {
@@ -182,7 +179,7 @@ bool PulseConnection::Connect(std::chrono::milliseconds Timeout) {
     }
   }
   if (ready)
-    NoteFound();
+    Waits_.NoteFound();
   return ready;
 }
 
@@ -209,11 +206,10 @@ void PulseConnection::OnEvent() {
   }
   if (failed) {
     ReportLoss({});
-    if (!Waiting_.empty() && !RetryTimer_.isActive())
-      RetryTimer_.start();
+    Waits_.KeepRetrying();
   }
   if (ready) {
-    NoteFound();
+    Waits_.NoteFound();
     ReopenWaiting();
   }
   if (DevicesChanged_.exchange(false)) {
@@ -232,49 +228,25 @@ void PulseConnection::OnEvent() {
   }
 }
 
-void PulseConnection::NoteFound() {
-  LossReported_ = false;
-  LossNotice_->Found(this);
-}
-
 void PulseConnection::ReportLoss(const std::string &StreamName) {
-  if (LossReported_)
-    return;
-  const bool serverGone = StreamName.empty() || !Ready();
-  if (serverGone) {
-    LossReported_ = true;
-    if (LossNotice_->Lost(this))
-      std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
-  } else {
-    std::fprintf(stderr, "tz4panel: the sound server closed the stream \"%s\"; reopening it\n",
-                 StreamName.c_str());
-  }
+  Waits_.ReportLoss(StreamName.empty() || !Ready(), StreamName);
 }
 
 void PulseConnection::ReportWaitingForServer() {
-  if (LossReported_)
-    return;
-  LossReported_ = true;
-  if (LossNotice_->Lost(this))
-    std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
+  Waits_.ReportWaitingForServer();
 }
 
 void PulseConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {
-  CancelAwait(Key);
-  Waiting_.push_back({Key, std::move(Reopen)});
-  if (!RetryTimer_.isActive())
-    RetryTimer_.start();
+  Waits_.Await(Key, std::move(Reopen));
 }
 
 void PulseConnection::CancelAwait(const void *Key) {
-  std::erase_if(Waiting_, [Key](const Waiting &W) { return W.Key == Key; });
-  if (Waiting_.empty())
-    RetryTimer_.stop();
+  Waits_.Cancel(Key);
 }
 
 void PulseConnection::Retry() {
-  if (Waiting_.empty()) {
-    RetryTimer_.stop();
+  if (Waits_.Empty()) {
+    Waits_.StopRetrying();
     return;
   }
   {
@@ -298,19 +270,5 @@ void PulseConnection::Retry() {
 }
 
 void PulseConnection::ReopenWaiting() {
-  std::vector<const void *> keys;
-  for (const Waiting &w : Waiting_)
-    keys.push_back(w.Key);
-  for (const void *key : keys) {
-    // A reopen may run the owner's handlers, which may cancel other waits.
-    auto it = std::find_if(Waiting_.begin(), Waiting_.end(),
-                           [key](const Waiting &W) { return W.Key == key; });
-    if (it == Waiting_.end())
-      continue;
-    std::function<bool()> reopen = it->Reopen;
-    if (reopen())
-      CancelAwait(key);
-  }
-  if (!Waiting_.empty() && !RetryTimer_.isActive())
-    RetryTimer_.start();
+  Waits_.ReopenAll();
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "audio/buffer_signal.h"
-#include "audio/server_loss_notice.h"
+#include "audio/server_return_waits.h"
 
 class PulseConnection {
 public:
@@ -72,7 +72,7 @@ public:
   void ReportLoss(const std::string &StreamName);
   // Connections sharing a notice tell of a loss that takes them together
   // once (see server_loss_notice.h); by default each tells its own.
-  void ShareLossNotice(TSharedLossNotice Notice) { LossNotice_ = std::move(Notice); }
+  void ShareLossNotice(TSharedLossNotice Notice) { Waits_.ShareLossNotice(std::move(Notice)); }
 
   // For a program started before its sound server: a stream started while no
   // server answers opens waiting for it instead of being refused.
@@ -92,7 +92,7 @@ public:
   void NoteDeviceChange();
 
   // How often a lost connection is tried again.
-  static constexpr std::chrono::milliseconds RetryInterval{2000};
+  static constexpr std::chrono::milliseconds RetryInterval = TServerReturnWaits::RetryInterval;
   // How long a stream reopened on a returned server may take to run: the
   // window waits for it, so well under a second; a slower server is simply
   // tried again at the next retry.
@@ -114,17 +114,13 @@ private:
   pa_context *Context_ = nullptr;
   std::chrono::steady_clock::time_point ConnectStarted_;
   std::string Error_;
-  bool LossReported_ = false;  // one line per lost connection
-  TSharedLossNotice LossNotice_ = std::make_shared<TServerLossNotice>();
-  void NoteFound();  // the connection answers again
   bool WaitsForServer_ = false;
   std::unique_ptr<BufferSignal> Signal_;
-  QTimer RetryTimer_;
   struct Waiting {
     const void *Key;
     std::function<bool()> Reopen;
   };
-  std::vector<Waiting> Waiting_;
+  TServerReturnWaits Waits_{[this] { Retry(); }};
   std::atomic<bool> DevicesChanged_{false};  // event thread -> user-interface thread
   std::vector<Waiting> Watchers_;  // Reopen stands for Changed (result ignored)
 };

@@ -1,0 +1,82 @@
+#include "audio/server_return_waits.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+TServerReturnWaits::TServerReturnWaits(std::function<void()> Retry) {
+  RetryTimer_.setInterval(RetryInterval);
+  QObject::connect(&RetryTimer_, &QTimer::timeout, std::move(Retry));
+}
+
+TServerReturnWaits::~TServerReturnWaits() {
+  RetryTimer_.stop();
+  LossNotice_->Found(this);  // a notice shared beyond this one forgets it
+}
+
+void TServerReturnWaits::Await(const void *Key, std::function<bool()> Reopen) {
+  Cancel(Key);
+  Waiting_.push_back({Key, std::move(Reopen)});
+  KeepRetrying();
+}
+
+void TServerReturnWaits::Cancel(const void *Key) {
+  std::erase_if(Waiting_, [Key](const Waiting &W) { return W.Key == Key; });
+  if (Waiting_.empty())
+    RetryTimer_.stop();
+}
+
+void TServerReturnWaits::ReopenAll() {
+  std::vector<const void *> keys;
+  for (const Waiting &w : Waiting_)
+    keys.push_back(w.Key);
+  for (const void *key : keys) {
+    // A reopen may run the owner's handlers, which may cancel other waits.
+    auto it = std::find_if(Waiting_.begin(), Waiting_.end(),
+                           [key](const Waiting &W) { return W.Key == key; });
+    if (it == Waiting_.end())
+      continue;
+    std::function<bool()> reopen = it->Reopen;
+    if (reopen())
+      Cancel(key);
+  }
+  KeepRetrying();
+}
+
+void TServerReturnWaits::KeepRetrying() {
+  if (!Waiting_.empty() && !RetryTimer_.isActive())
+    RetryTimer_.start();
+}
+
+void TServerReturnWaits::ReportLoss(bool ServerGone, const std::string &StreamName) {
+  if (LossReported_)
+    return;
+  if (ServerGone) {
+    LossReported_ = true;
+    if (LossNotice_->Lost(this))
+      std::fprintf(stderr, "tz4panel: sound server lost; waiting for it to return\n");
+  } else {
+    std::fprintf(stderr, "tz4panel: the sound server closed the stream \"%s\"; reopening it\n",
+                 StreamName.c_str());
+  }
+}
+
+void TServerReturnWaits::ReportWaitingForServer() {
+  if (LossReported_)
+    return;
+  LossReported_ = true;
+  if (LossNotice_->Lost(this))
+    std::fprintf(stderr, "tz4panel: no sound server yet; waiting for one to start\n");
+}
+
+void TServerReturnWaits::NoteFound() {
+  LossReported_ = false;
+  LossNotice_->Found(this);
+}
+
+void TServerReturnWaits::ShareLossNotice(TSharedLossNotice Notice) {
+  LossNotice_->Found(this);
+  LossNotice_ = std::move(Notice);
+  if (LossReported_)
+    LossNotice_->Lost(this);
+}
