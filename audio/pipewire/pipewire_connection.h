@@ -14,7 +14,6 @@
 
 #include <pipewire/pipewire.h>
 
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>

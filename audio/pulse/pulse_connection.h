@@ -13,7 +13,6 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
