@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "audio/reconnect_trace.h"
+
 TServerReturnWaits::TServerReturnWaits(std::function<void()> Retry) {
   RetryTimer_.setInterval(RetryInterval);
   QObject::connect(&RetryTimer_, &QTimer::timeout, std::move(Retry));
@@ -22,8 +24,10 @@ void TServerReturnWaits::Await(const void *Key, std::function<bool()> Reopen) {
 
 void TServerReturnWaits::Cancel(const void *Key) {
   std::erase_if(Waiting_, [Key](const Waiting &W) { return W.Key == Key; });
-  if (Waiting_.empty())
+  if (Waiting_.empty() && RetryTimer_.isActive()) {
+    TRACE_RECONNECT("retry timer stopped, nothing waits");
     RetryTimer_.stop();
+  }
 }
 
 void TServerReturnWaits::ReopenAll() {
@@ -44,8 +48,10 @@ void TServerReturnWaits::ReopenAll() {
 }
 
 void TServerReturnWaits::KeepRetrying() {
-  if (!Waiting_.empty() && !RetryTimer_.isActive())
+  if (!Waiting_.empty() && !RetryTimer_.isActive()) {
+    TRACE_RECONNECT("retry timer started, %zu waiting", Waiting_.size());
     RetryTimer_.start();
+  }
 }
 
 void TServerReturnWaits::ReportLoss(bool ServerGone, const std::string &StreamName) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/pulse/pulse_properties.h"
+#include "audio/reconnect_trace.h"
 
 namespace {
 
@@ -12,6 +13,30 @@ bool Settled(pa_context_state_t State) {
 }
 
 }  // namespace
+
+const char *PulseContextStateName(pa_context_state_t State) {
+  switch (State) {
+  case PA_CONTEXT_UNCONNECTED: return "unconnected";
+  case PA_CONTEXT_CONNECTING: return "connecting";
+  case PA_CONTEXT_AUTHORIZING: return "authorizing";
+  case PA_CONTEXT_SETTING_NAME: return "setting name";
+  case PA_CONTEXT_READY: return "ready";
+  case PA_CONTEXT_FAILED: return "failed";
+  case PA_CONTEXT_TERMINATED: return "terminated";
+  }
+  return "?";
+}
+
+const char *PulseStreamStateName(pa_stream_state_t State) {
+  switch (State) {
+  case PA_STREAM_UNCONNECTED: return "unconnected";
+  case PA_STREAM_CREATING: return "creating";
+  case PA_STREAM_READY: return "ready";
+  case PA_STREAM_FAILED: return "failed";
+  case PA_STREAM_TERMINATED: return "terminated";
+  }
+  return "?";
+}
 
 PulseConnection::PulseConnection() {
   Loop_ = pa_threaded_mainloop_new();
@@ -83,6 +108,8 @@ bool PulseConnection::WaitLocked(const std::function<bool()> &Done,
 
 void PulseConnection::ContextState(pa_context *Context, void *Self) {
   auto *self = static_cast<PulseConnection *>(Self);
+  TRACE_RECONNECT("context %p state %s", static_cast<void *>(Context),
+                  PulseContextStateName(pa_context_get_state(Context)));
   // Every fresh connection asks for the device events anew; the answer to
   // the request itself is not needed.
   if (pa_context_get_state(Context) == PA_CONTEXT_READY) {
@@ -137,11 +164,13 @@ bool PulseConnection::StartConnecting() {
     return false;
   }
   pa_context_set_state_callback(Context_, &ContextState, this);
+  TRACE_RECONNECT("context %p connecting", static_cast<void *>(Context_));
   ConnectStarted_ = std::chrono::steady_clock::now();
   // No autospawn: a retry must never start a daemon of its own; the server
   // comes from PULSE_SERVER or the desktop's usual place.
   if (pa_context_connect(Context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
     Error_ = pa_strerror(pa_context_errno(Context_));
+    TRACE_RECONNECT("context %p connect refused: %s", static_cast<void *>(Context_), Error_.c_str());
     DropContext();
     return false;
   }
@@ -199,6 +228,8 @@ void PulseConnection::OnEvent() {
     const pa_context_state_t state = pa_context_get_state(Context_);
     ready = state == PA_CONTEXT_READY;
     failed = !PA_CONTEXT_IS_GOOD(state);
+    TRACE_RECONNECT("context %p seen %s on the window's thread", static_cast<void *>(Context_),
+                    PulseContextStateName(state));
     if (failed) {
       Error_ = pa_strerror(pa_context_errno(Context_));
       DropContext();
@@ -245,6 +276,7 @@ void PulseConnection::CancelAwait(const void *Key) {
 }
 
 void PulseConnection::Retry() {
+  TRACE_RECONNECT("retry timer fired");
   if (Waits_.Empty()) {
     Waits_.StopRetrying();
     return;
@@ -255,10 +287,16 @@ void PulseConnection::Retry() {
       const pa_context_state_t state = pa_context_get_state(Context_);
       // A server that takes longer than this to answer gets a fresh attempt.
       const bool stale = std::chrono::steady_clock::now() - ConnectStarted_ > 2 * RetryInterval;
-      if (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !stale)
+      if (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !stale) {
+        TRACE_RECONNECT("retry: context %p still %s", static_cast<void *>(Context_),
+                        PulseContextStateName(state));
         return;
-      if (state != PA_CONTEXT_READY)
+      }
+      if (state != PA_CONTEXT_READY) {
+        TRACE_RECONNECT("retry: context %p dropped (%s%s)", static_cast<void *>(Context_),
+                        PulseContextStateName(state), stale ? ", stale" : "");
         DropContext();
+      }
     }
     // Without waiting: the answer arrives through OnEvent.
     if (!Context_) {
@@ -270,5 +308,6 @@ void PulseConnection::Retry() {
 }
 
 void PulseConnection::ReopenWaiting() {
+  TRACE_RECONNECT("reopening the waiting streams");
   Waits_.ReopenAll();
 }

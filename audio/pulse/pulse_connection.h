@@ -24,6 +24,10 @@
 #include "audio/buffer_signal.h"
 #include "audio/server_return_waits.h"
 
+// libpulse's states in words, for the reconnect trace.
+const char *PulseContextStateName(pa_context_state_t State);
+const char *PulseStreamStateName(pa_stream_state_t State);
+
 class PulseConnection {
 public:
   // Starts libpulse's event thread; connects only on Connect().

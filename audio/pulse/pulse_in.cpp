@@ -3,6 +3,7 @@
 #include "audio/bounded_call.h"
 #include "audio/pulse/pulse_buffer_attributes.h"
 #include "audio/pulse/pulse_devices.h"
+#include "audio/reconnect_trace.h"
 
 namespace {
 
@@ -171,6 +172,8 @@ void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {
 
 void PulseIn::StateChanged(pa_stream *Stream, void *Self) {
   auto *self = static_cast<PulseIn *>(Self);
+  TRACE_RECONNECT("in stream %p state %s", static_cast<void *>(Stream),
+                  PulseStreamStateName(pa_stream_get_state(Stream)));
   self->Connection_->Wake();
   if (!PA_STREAM_IS_GOOD(pa_stream_get_state(Stream))) {
     self->Failed_.store(true);
@@ -211,6 +214,7 @@ void PulseIn::DeliverFilled() {
 }
 
 void PulseIn::HandleLoss() {
+  TRACE_RECONNECT("%s stream lost", "in");
   CloseStream();
   Waiting_ = true;
   Connection_->ReportLoss(StreamName(TStreamKind::Recording));
@@ -233,7 +237,10 @@ bool PulseIn::Reopen() {
   Ring_->RestartPartialBuffer();
   Settings_.Device = WantedDevice();
   std::string error;
-  if (!OpenStream(error, PulseConnection::ReopenTimeout))
+  const bool opened = OpenStream(error, PulseConnection::ReopenTimeout);
+  TRACE_RECONNECT("in stream reopen on \"%s\": %s", Settings_.Device.c_str(),
+                  opened ? "running" : error.c_str());
+  if (!opened)
     return false;
   Waiting_ = false;
   NoteDeviceInUse();

@@ -2,6 +2,7 @@
 
 #include "audio/pulse/pulse_buffer_attributes.h"
 #include "audio/pulse/pulse_devices.h"
+#include "audio/reconnect_trace.h"
 
 namespace {
 // When a byte written now at the stream's write index will be heard (steady
@@ -187,6 +188,8 @@ void PulseOut::Release() {
 
 void PulseOut::StateChanged(pa_stream *Stream, void *Self) {
   auto *self = static_cast<PulseOut *>(Self);
+  TRACE_RECONNECT("out stream %p state %s", static_cast<void *>(Stream),
+                  PulseStreamStateName(pa_stream_get_state(Stream)));
   self->Connection_->Wake();
   if (!PA_STREAM_IS_GOOD(pa_stream_get_state(Stream))) {
     self->Failed_.store(true);
@@ -235,6 +238,7 @@ void PulseOut::TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) {
 }
 
 void PulseOut::HandleLoss() {
+  TRACE_RECONNECT("%s stream lost", "out");
   CloseStream();
   Waiting_ = true;
   Connection_->ReportLoss(StreamName(TStreamKind::Playback));
@@ -255,6 +259,8 @@ bool PulseOut::Reopen() {
   Settings_.Device = WantedDevice();
   std::string error;
   pa_stream *stream = OpenStream(error, PulseConnection::ReopenTimeout);
+  TRACE_RECONNECT("out stream reopen on \"%s\": %s", Settings_.Device.c_str(),
+                  stream ? "running" : error.c_str());
   if (!stream)
     return false;
   // The ring goes on where it stopped: what the server held is lost with it,

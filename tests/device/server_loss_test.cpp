@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,40 +24,21 @@ bool SignalServerScript(int Signal) {
   return pid && kill(static_cast<pid_t>(std::atoi(pid)), Signal) == 0;
 }
 
-// A PipeWire daemon still listening (the stack stops its pulse service
-// first), as the native streams would meet it.
-bool DaemonListens() {
-  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime && QFile::exists(QString(runtime) + "/pipewire-0");
-}
-
-bool ServerAnswers() {
-  if (DaemonListens())
-    return true;
-  QProcess pactl;
-  pactl.setStandardOutputFile(QProcess::nullDevice());
-  pactl.setStandardErrorFile(QProcess::nullDevice());
-  pactl.start("pactl", {"info"});
-  return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit &&
-         pactl.exitCode() == 0;
-}
-
 // Stops the private server for the length of a test, and starts it again at
 // the end if the test did not.
 class ServerAway {
 public:
-  bool Stop() {
-    Stopped_ = SignalServerScript(SIGUSR2) &&
-               RunEventsUntil([] { return !ServerAnswers(); }, 20);
-    return Stopped_;
+  ::testing::AssertionResult Stop() {
+    Stopped_ = true;
+    return StopTestSoundServer();
   }
-  bool Start() {
-    Stopped_ = !SignalServerScript(SIGUSR1);
-    return !Stopped_;
+  ::testing::AssertionResult Start() {
+    Stopped_ = false;
+    return StartTestSoundServer();
   }
   ~ServerAway() {
-    if (Stopped_ && SignalServerScript(SIGUSR1))
-      RunEventsUntil(ServerAnswers, 20);
+    if (Stopped_)
+      StartTestSoundServer();
   }
 
 private:
@@ -121,9 +101,12 @@ TEST_P(ServerLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
   EXPECT_EQ(got.Buffers, buffersAtLoss);
   EXPECT_EQ(fills.Buffers.size(), fillsAtLoss);
 
-  ASSERT_TRUE(SignalServerScript(SIGUSR1));
+  // The server first answers again; only then is the program to blame for
+  // streams that stay away.
+  ASSERT_TRUE(StartTestSoundServer());
   ASSERT_TRUE(RunEventsUntil([&] { return inBack && outBack; }, 20))
-      << "in back " << inBack << ", out back " << outBack;
+      << "in back " << inBack << ", out back " << outBack << " 20 s after the server answered; "
+      << TestSoundServerLogs();
   const std::string printed = stderrText.Text();
   EXPECT_EQ(CountOf(printed, "\n"), 1u) << printed;
   EXPECT_EQ(CountOf(printed, "sound server lost"), 1u) << printed;
@@ -174,7 +157,8 @@ TEST_P(ServerLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
 
   ASSERT_TRUE(server.Start());
   ASSERT_TRUE(RunEventsUntil([&] { return inBack && outBack; }, 20))
-      << "in back " << inBack << ", out back " << outBack;
+      << "in back " << inBack << ", out back " << outBack << " 20 s after the server answered; "
+      << TestSoundServerLogs();
   EXPECT_FALSE(in.Waiting());
   EXPECT_FALSE(out.Waiting());
   OutputRecorder recorder;

@@ -1,8 +1,13 @@
 #include "tests/device/sound_server_tools.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
+#include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +33,86 @@ bool RunEventsUntil(const std::function<bool()> &Done, double Seconds) {
 
 void RunEventsFor(double Seconds) {
   RunEventsUntil([] { return false; }, Seconds);
+}
+
+namespace {
+
+QString ControlRecordPath() { return qEnvironmentVariable("TZ4_TEST_SOUND_SERVER_LOG"); }
+
+// How many of the script's requests of this kind ("stop", "start") it has
+// carried out so far; its record has a "REQUEST: done" line for each.
+int RequestsDone(const char *Request) {
+  QFile record(ControlRecordPath());
+  if (!record.open(QIODevice::ReadOnly))
+    return 0;
+  return static_cast<int>(record.readAll().count(QByteArray(Request) + ": done\n"));
+}
+
+// Signals the script and runs events until it has carried the request out
+// and Answers() is Wanted, at most Seconds. The record is read every 50 ms
+// (a file, no process); the server is asked only once the script is done.
+::testing::AssertionResult AskTestServer(int Signal, const char *Request, bool Wanted,
+                                         double Seconds, const char *Failure) {
+  const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
+  const int doneBefore = RequestsDone(Request);
+  if (!control || kill(static_cast<pid_t>(std::atol(control)), Signal) != 0)
+    return ::testing::AssertionFailure() << "the test server's script cannot be signalled";
+  QElapsedTimer clock;
+  clock.start();
+  bool carriedOut = false;
+  while (clock.elapsed() < Seconds * 1000) {
+    carriedOut = carriedOut || RequestsDone(Request) > doneBefore;
+    if (carriedOut && TestSoundServerAnswers() == Wanted)
+      return ::testing::AssertionSuccess();
+    RunEventsFor(carriedOut ? 0.2 : 0.05);
+  }
+  return ::testing::AssertionFailure()
+         << Failure << " (" << Seconds << " s after the script's " << Request << " was asked, "
+         << (carriedOut ? "which it had done" : "which it had not done yet") << "); "
+         << TestSoundServerLogs();
+}
+
+}  // namespace
+
+::testing::AssertionResult StopTestSoundServer(double Seconds) {
+  return AskTestServer(SIGUSR2, "stop", false, Seconds, "the test server did not stop");
+}
+
+::testing::AssertionResult StartTestSoundServer(double Seconds) {
+  return AskTestServer(SIGUSR1, "start", true, Seconds, "the test server did not come back");
+}
+
+bool TestSoundServerAnswers() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (std::getenv("TZ4_TEST_PIPEWIRE") && !runtime.isEmpty() &&
+      QFile::exists(runtime + "/pipewire-0"))
+    return true;
+  QProcess pactl;
+  pactl.setStandardOutputFile(QProcess::nullDevice());
+  pactl.setStandardErrorFile(QProcess::nullDevice());
+  pactl.start("pactl", {"info"});
+  return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit &&
+         pactl.exitCode() == 0;
+}
+
+std::string TestSoundServerLogs() {
+  const QString record = ControlRecordPath();
+  if (record.isEmpty())
+    return "the test server keeps no record";
+  std::string text = "the test server's record and logs:";
+  const QDir folder = QFileInfo(record).dir();
+  for (const QFileInfo &log : folder.entryInfoList({"*.log"}, QDir::Files, QDir::Name)) {
+    QFile file(log.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+      continue;
+    // The record whole, the servers' logs by their last lines.
+    QList<QByteArray> lines = file.readAll().split('\n');
+    const qsizetype keep = log.filePath() == record ? lines.size() : 40;
+    text += "\n--- " + log.fileName().toStdString();
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - keep); i < lines.size(); ++i)
+      text += "\n" + lines[i].toStdString();
+  }
+  return text;
 }
 
 bool Pactl(const QStringList &Arguments) { return QProcess::execute("pactl", Arguments) == 0; }

@@ -24,6 +24,19 @@ bool OnTestSoundServer();
 bool RunEventsUntil(const std::function<bool()> &Done, double Seconds);
 void RunEventsFor(double Seconds);
 
+// The private server's script (TZ4_TEST_SOUND_SERVER_CONTROL) stops its
+// server and waits until it no longer answers, or starts a fresh one and
+// waits until its start is done and it answers, each at most Seconds while
+// the event loop runs. A server that did not go or did not come back fails
+// with the script's timed record and the server's own logs.
+::testing::AssertionResult StopTestSoundServer(double Seconds = 30);
+::testing::AssertionResult StartTestSoundServer(double Seconds = 40);
+// Whether the private server answers now: pactl reaches it, or on the
+// PipeWire stack the daemon still listens (its pulse service stops first).
+bool TestSoundServerAnswers();
+// The script's timed record and the end of each of the server's logs.
+std::string TestSoundServerLogs();
+
 // Runs pactl; true when it succeeded.
 bool Pactl(const QStringList &Arguments);
 // Line input and output back at full volume, as the server started.

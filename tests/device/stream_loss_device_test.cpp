@@ -3,7 +3,6 @@
 // spinning or flooding stderr, closes at once when asked, and picks the
 // stream up again by itself when the server returns.
 #include <QElapsedTimer>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -34,13 +33,6 @@ double ProcessorSeconds() {
 
 void SignalServerControl(int Signal) {
   ASSERT_EQ(kill(std::atoi(std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL")), Signal), 0);
-}
-
-bool ServerAnswers() {
-  QProcess pactl;
-  pactl.start("pactl", {"info"});
-  return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit &&
-         pactl.exitCode() == 0;
 }
 
 size_t Lines(const std::string &Text) { return std::count(Text.begin(), Text.end(), '\n'); }
@@ -82,18 +74,16 @@ protected:
   }
   void TearDown() override {
     // The next test finds the server up whatever happened here.
-    if (ServerDown) {
-      SignalServerControl(SIGUSR1);
-      RunEventsUntil(ServerAnswers, 15);
-    }
+    if (ServerDown)
+      EXPECT_TRUE(StartTestSoundServer()) << "for the next test";
   }
   void StopServer() {
     SignalServerControl(SIGUSR2);
     ServerDown = true;
   }
-  void StartServer() {
-    SignalServerControl(SIGUSR1);
+  ::testing::AssertionResult StartServer() {
     ServerDown = false;
+    return StartTestSoundServer();
   }
   bool ServerDown = false;
 };
@@ -120,9 +110,10 @@ TEST_F(StreamLossDevice, LostStreamsWaitQuietlyAndComeBackWhereTheyStopped) {
   EXPECT_FALSE(w.Out->Start());
   EXPECT_EQ(w.Out->FilledBuffers(), filledAtLoss);
 
-  StartServer();
+  ASSERT_TRUE(StartServer());
   ASSERT_TRUE(RunEventsUntil([&] { return w.InRestored == 1 && w.OutRestored == 1; }, 20))
-      << "restored: in " << w.InRestored << ", out " << w.OutRestored;
+      << "restored: in " << w.InRestored << ", out " << w.OutRestored
+      << " 20 s after the server answered; " << TestSoundServerLogs();
   EXPECT_TRUE(RunEventsUntil(
       [&] { return w.Recorded >= recordedAtLoss + 3 && w.Out->FilledBuffers() >= filledAtLoss + 3; },
       15))
@@ -151,8 +142,8 @@ TEST_F(StreamLossDevice, ComponentsWaitingForTheServerCloseAtOnce) {
 }
 
 TEST_F(StreamLossDevice, FirstStartWithoutServerFailsPlainly) {
-  StopServer();
-  RunEventsUntil([] { return !ServerAnswers(); }, 10);
+  ServerDown = true;
+  ASSERT_TRUE(StopTestSoundServer());
   Watched w;
   EXPECT_FALSE(w.In->Start());
   EXPECT_FALSE(w.In->Active());

@@ -97,17 +97,19 @@ start_server() {
   # --disallow-exit keep it up whatever its clients do. Its log goes to a file:
   # as root it warns on every start.
   pulseaudio --daemonize=no --system=no -n --exit-idle-time=-1 \
-    --disallow-exit --use-pid-file=no --log-target=file:"$root/pulse.log" \
+    --disallow-exit --use-pid-file=no --log-target=file:"$root/pulse.log" --log-time=1 \
     --load=module-native-protocol-unix \
     --load="module-null-sink sink_name=tz4_out rate=22050 channels=1 format=s16le" \
     --load="module-null-sink sink_name=tz4_line rate=44100 channels=2 format=s16le" \
     </dev/null >/dev/null 2>&1 &
   server_pid=$!
+  note "pulseaudio $server_pid started"
 
   ready=
   for _ in $(seq 100); do
     if pactl info >/dev/null 2>&1; then
       ready=1
+      note "pulseaudio $server_pid answers"
       break
     fi
     kill -0 "$server_pid" 2>/dev/null || break
