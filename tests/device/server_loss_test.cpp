@@ -111,11 +111,15 @@ TEST_P(ServerLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
   EXPECT_EQ(CountOf(printed, "\n"), 1u) << printed;
   EXPECT_EQ(CountOf(printed, "sound server lost"), 1u) << printed;
 
+  // The streams may have run for a while before the test server's start was
+  // over: the output's progress is counted from when the recorder runs.
   OutputRecorder recorder;
+  ASSERT_TRUE(recorder.WaitUntilRecording()) << "the recorder did not start";
+  const size_t fillsAtRecording = fills.Buffers.size();
   LinePlayer player(FramePattern(44100 * 10));
   EXPECT_TRUE(RunEventsUntil([&] { return got.Buffers >= buffersAtLoss + 4; }, 15))
       << got.Buffers - buffersAtLoss << " buffers after the return";
-  EXPECT_TRUE(RunEventsUntil([&] { return fills.Buffers.size() >= fillsAtLoss + 6; }, 10));
+  EXPECT_TRUE(RunEventsUntil([&] { return fills.Buffers.size() >= fillsAtRecording + 6; }, 10));
   const std::vector<int16_t> played = recorder.Stop();
 
   EXPECT_EQ(inLost, 1);
@@ -162,9 +166,11 @@ TEST_P(ServerLoss, StreamsStartedBeforeTheServerRunOnceItStarts) {
   EXPECT_FALSE(in.Waiting());
   EXPECT_FALSE(out.Waiting());
   OutputRecorder recorder;
+  ASSERT_TRUE(recorder.WaitUntilRecording()) << "the recorder did not start";
+  const size_t fillsAtRecording = fills.Buffers.size();
   LinePlayer player(FramePattern(44100 * 10));
   EXPECT_TRUE(RunEventsUntil([&] { return got.Buffers >= 4; }, 15)) << got.Buffers << " buffers";
-  EXPECT_TRUE(RunEventsUntil([&] { return fills.Buffers.size() >= 10; }, 10));
+  EXPECT_TRUE(RunEventsUntil([&] { return fills.Buffers.size() >= fillsAtRecording + 6; }, 10));
   const std::vector<int16_t> played = recorder.Stop();
 
   EXPECT_EQ(lost, 0) << "nothing was lost";

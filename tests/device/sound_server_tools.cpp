@@ -155,6 +155,10 @@ OutputRecorder::~OutputRecorder() {
   }
 }
 
+bool OutputRecorder::WaitUntilRecording(double Seconds) {
+  return RunEventsUntil([this] { return !Data_.isEmpty(); }, Seconds);
+}
+
 std::vector<int16_t> OutputRecorder::Stop() {
   Process_.terminate();
   Process_.waitForFinished();

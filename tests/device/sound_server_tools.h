@@ -59,6 +59,10 @@ class OutputRecorder {
 public:
   explicit OutputRecorder(const QString &Source = "tz4_out.monitor");
   ~OutputRecorder();
+  // Runs events until the recorder's first sound (silence counts) has
+  // arrived, at most Seconds: from then on what the sink plays is recorded.
+  // A busy machine takes a while to connect it.
+  bool WaitUntilRecording(double Seconds = 10);
   std::vector<int16_t> Stop();
   // After Stop: times the server dropped recorded sound because the recorder
   // did not take it in time. A recording with a loss proves nothing about
