@@ -89,7 +89,8 @@ TEST_P(ServerLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
 
   StderrCapture stderrText;
   ASSERT_TRUE(SignalServerScript(SIGUSR2));
-  ASSERT_TRUE(RunEventsUntil([&] { return inLost && outLost; }, 10));
+  ASSERT_TRUE(RunEventsUntil([&] { return inLost && outLost; }, 10))
+      << "in lost " << inLost << ", out lost " << outLost << "; " << TestSoundServerLogs();
   // Lost, not closed: a start is refused and fills nothing.
   EXPECT_TRUE(in.Active());
   EXPECT_TRUE(out.Active());
