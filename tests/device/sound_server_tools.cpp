@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 #include <QTimer>
 #include <csignal>
 #include <algorithm>
@@ -39,6 +40,17 @@ namespace {
 
 QString ControlRecordPath() { return qEnvironmentVariable("TZ4_TEST_SOUND_SERVER_LOG"); }
 
+// A line in the script's record, with the time of day as the script writes
+// it: when the test asked shows beside when the script heard and acted.
+void NoteInRecord(const std::string &Text) {
+  QFile record(ControlRecordPath());
+  if (!record.open(QIODevice::Append))
+    return;
+  const QByteArray line =
+      QTime::currentTime().toString("HH:mm:ss.zzz").toUtf8() + " " + QByteArray::fromStdString(Text) + "\n";
+  record.write(line);
+}
+
 // How many of the script's requests of this kind ("stop", "start") it has
 // carried out so far; its record has a "REQUEST: done" line for each.
 int RequestsDone(const char *Request) {
@@ -55,6 +67,7 @@ int RequestsDone(const char *Request) {
                                          double Seconds, const char *Failure) {
   const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
   const int doneBefore = RequestsDone(Request);
+  NoteInRecord(std::string(Request) + ": signalled by the test");
   if (!control || kill(static_cast<pid_t>(std::atol(control)), Signal) != 0)
     return ::testing::AssertionFailure() << "the test server's script cannot be signalled";
   QElapsedTimer clock;

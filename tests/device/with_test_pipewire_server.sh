@@ -313,8 +313,10 @@ start_server || exit 1
 # its processes: the outer stop then forgot the new server's processes, and
 # the next stop left that server running.
 requests=()
-trap 'requests+=(stop)' USR2
-trap 'requests+=(start)' USR1
+# Each request is noted as it arrives, so that a request that never reached
+# the script, or one that waited, shows in the record.
+trap 'requests+=(stop); note "stop: asked"' USR2
+trap 'requests+=(start); note "start: asked"' USR1
 trap 'requests+=(pipewire-pulse)' RTMIN+1
 trap 'requests+=(wireplumber)' RTMIN+2
 export TZ4_TEST_SOUND_SERVER_CONTROL=$$
