@@ -17,8 +17,7 @@
 
 namespace {
 
-// The private server's script stops its server on USR2 and starts a fresh
-// one on USR1.
+// The PipeWire stack's script restarts one of its processes on a signal.
 bool SignalServerScript(int Signal) {
   const char *pid = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
   return pid && kill(static_cast<pid_t>(std::atoi(pid)), Signal) == 0;
@@ -88,7 +87,7 @@ TEST_P(ServerLoss, StreamsTellTheLossOnceAndRunAgainOnTheReturnedServer) {
   }
 
   StderrCapture stderrText;
-  ASSERT_TRUE(SignalServerScript(SIGUSR2));
+  ASSERT_TRUE(AskTestSoundServer("stop"));
   ASSERT_TRUE(RunEventsUntil([&] { return inLost && outLost; }, 10))
       << "in lost " << inLost << ", out lost " << outLost << "; " << TestSoundServerLogs();
   // Lost, not closed: a start is refused and fills nothing.

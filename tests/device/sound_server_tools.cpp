@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 bool OnTestSoundServer() { return std::getenv("TZ4_TEST_SOUND_SERVER") != nullptr; }
@@ -51,6 +52,28 @@ void NoteInRecord(const std::string &Text) {
   record.write(line);
 }
 
+}  // namespace
+
+bool AskTestSoundServer(const std::string &Request) {
+  NoteInRecord(Request + ": asked by the test");
+  if (const char *pipe = std::getenv("TZ4_TEST_SOUND_SERVER_REQUESTS")) {
+    // The script holds the pipe open, so this open does not wait; one short
+    // write is never split.
+    const int fd = open(pipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      return false;
+    const std::string line = Request + "\n";
+    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    close(fd);
+    return written;
+  }
+  const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
+  const int signal = Request == "stop" ? SIGUSR2 : SIGUSR1;
+  return control && kill(static_cast<pid_t>(std::atol(control)), signal) == 0;
+}
+
+namespace {
+
 // How many of the script's requests of this kind ("stop", "start") it has
 // carried out so far; its record has a "REQUEST: done" line for each.
 int RequestsDone(const char *Request) {
@@ -63,13 +86,11 @@ int RequestsDone(const char *Request) {
 // Signals the script and runs events until it has carried the request out
 // and Answers() is Wanted, at most Seconds. The record is read every 50 ms
 // (a file, no process); the server is asked only once the script is done.
-::testing::AssertionResult AskTestServer(int Signal, const char *Request, bool Wanted,
+::testing::AssertionResult AskTestServer(const char *Request, bool Wanted,
                                          double Seconds, const char *Failure) {
-  const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
   const int doneBefore = RequestsDone(Request);
-  NoteInRecord(std::string(Request) + ": signalled by the test");
-  if (!control || kill(static_cast<pid_t>(std::atol(control)), Signal) != 0)
-    return ::testing::AssertionFailure() << "the test server's script cannot be signalled";
+  if (!AskTestSoundServer(Request))
+    return ::testing::AssertionFailure() << "the test server's script cannot be reached";
   QElapsedTimer clock;
   clock.start();
   bool carriedOut = false;
@@ -88,11 +109,11 @@ int RequestsDone(const char *Request) {
 }  // namespace
 
 ::testing::AssertionResult StopTestSoundServer(double Seconds) {
-  return AskTestServer(SIGUSR2, "stop", false, Seconds, "the test server did not stop");
+  return AskTestServer("stop", false, Seconds, "the test server did not stop");
 }
 
 ::testing::AssertionResult StartTestSoundServer(double Seconds) {
-  return AskTestServer(SIGUSR1, "start", true, Seconds, "the test server did not come back");
+  return AskTestServer("start", true, Seconds, "the test server did not come back");
 }
 
 bool TestSoundServerAnswers() {

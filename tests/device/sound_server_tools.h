@@ -24,6 +24,10 @@ bool OnTestSoundServer();
 bool RunEventsUntil(const std::function<bool()> &Done, double Seconds);
 void RunEventsFor(double Seconds);
 
+// Asks the private server's script to "stop" its server or "start" a fresh
+// one, through its request pipe (TZ4_TEST_SOUND_SERVER_REQUESTS), else by
+// its signal. Does not wait. False when the script cannot be reached.
+bool AskTestSoundServer(const std::string &Request);
 // The private server's script (TZ4_TEST_SOUND_SERVER_CONTROL) stops its
 // server and waits until it no longer answers, or starts a fresh one and
 // waits until its start is done and it answers, each at most Seconds while

@@ -31,10 +31,6 @@ double ProcessorSeconds() {
   return double(user + system) / sysconf(_SC_CLK_TCK);
 }
 
-void SignalServerControl(int Signal) {
-  ASSERT_EQ(kill(std::atoi(std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL")), Signal), 0);
-}
-
 size_t Lines(const std::string &Text) { return std::count(Text.begin(), Text.end(), '\n'); }
 
 struct Watched {
@@ -78,7 +74,7 @@ protected:
       EXPECT_TRUE(StartTestSoundServer()) << "for the next test";
   }
   void StopServer() {
-    SignalServerControl(SIGUSR2);
+    ASSERT_TRUE(AskTestSoundServer("stop"));
     ServerDown = true;
   }
   ::testing::AssertionResult StartServer() {

@@ -17,7 +17,9 @@
 # process id when the command ends; the command's exit status is returned.
 # A test can take the server away and bring it back while it runs: signal
 # USR2 to the process TZ4_TEST_SOUND_SERVER_CONTROL stops the server, USR1
-# starts a fresh one with the same sinks.
+# starts a fresh one with the same sinks; the line "stop" or "start" written
+# into the pipe TZ4_TEST_SOUND_SERVER_REQUESTS does the same and is never
+# lost.
 # TZ4_TEST_SERVER_KEEPERS=0 leaves out the two recorders that keep the sinks'
 # clocks running (see start_server): a processor benchmark sets it, because
 # their 10 ms blocks cost the server more than a client does and set the
@@ -156,16 +158,30 @@ requests=()
 trap 'requests+=(stop); note "stop: asked"' USR2
 trap 'requests+=(start); note "start: asked"' USR1
 export TZ4_TEST_SOUND_SERVER_CONTROL=$$
+# The same requests as lines ("stop", "start") written into this pipe. A
+# signal can go unheard: on a loaded machine a stop signalled to this script
+# now and then ran no trap for 10 s and more, and the test then waited for a
+# server change that never came. A line in a pipe waits until it is read.
+export TZ4_TEST_SOUND_SERVER_REQUESTS="$root/requests"
+mkfifo -m 600 "$TZ4_TEST_SOUND_SERVER_REQUESTS"
+# Open for reading and writing: the open does not wait for a writer, and a
+# writer never finds the pipe without a reader.
+exec 3<>"$TZ4_TEST_SOUND_SERVER_REQUESTS"
 
 # The command runs in the background; the loop looks for requests every
 # 0.1 s while it runs (a wait for the command would not notice a request
 # noted just before it began). The last wait gives the command's own exit
 # status.
-"$@" &
+"$@" 3<&- &
 command_pid=$!
 while kill -0 "$command_pid" 2>/dev/null; do
   if [ ${#requests[@]} -eq 0 ]; then
-    sleep 0.1
+    # Waits up to 0.1 s for a line; a signal's trap runs meanwhile.
+    if read -r -t 0.1 -u 3 line; then
+      case $line in
+        stop | start) requests+=("$line") && note "$line: read from the pipe" ;;
+      esac
+    fi
     continue
   fi
   request=${requests[0]}
