@@ -340,11 +340,16 @@ export TZ4_TEST_SOUND_SERVER_RESTARTED="$root/restarted"
 command_pid=$!
 while kill -0 "$command_pid" 2>/dev/null; do
   if [ ${#requests[@]} -eq 0 ]; then
-    # Waits up to 0.1 s for a line; a signal's trap runs meanwhile.
-    if read -r -t 0.1 -u 3 line; then
+    # A line is read only once it is there (a writer writes it whole): a
+    # read that timed out in the middle of a line would drop what it had
+    # read, and with it the request.
+    if read -r -t 0 -u 3; then
+      read -r -u 3 line
       case $line in
         stop | start) requests+=("$line") && note "$line: read from the pipe" ;;
       esac
+    else
+      sleep 0.1
     fi
     continue
   fi
