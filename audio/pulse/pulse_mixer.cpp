@@ -15,6 +15,8 @@ constexpr auto AnswerTimeout = DeviceCallLimit;
 // to put the mixer back: a restarting server is back within this on a
 // desktop; one that is not is told about instead.
 constexpr std::chrono::milliseconds RestoreConnectTimeout{150};
+// How long putting a control back at the end waits for the server's answer.
+constexpr auto RestoreAnswerTimeout = 120ms;
 // How long a setting waits once the server has left one unanswered: enough
 // for libpulse's event thread to put the request on the wire, which the
 // server reads when it goes on (also after the program has ended).
@@ -150,6 +152,7 @@ void PulseMixer::Open() {
   }
   Unanswered_ = false;
   Waiting_ = false;
+  Restoring_ = false;
 
   PulseConnection::Lock lock(*Connection_);
   pa_context *context = Connection_->Context();
@@ -254,6 +257,10 @@ bool PulseMixer::ApplyFound(const TAudioControl &Found) {
 }
 
 bool PulseMixer::ReachForRestore() {
+  // The end of the program has a bound of its own: a server that does not
+  // answer gets less time here than while the program runs, so that every
+  // control is at least sent, and the user told, within it.
+  Restoring_ = true;
   if (Connection_->Ready() || Connection_->Connect(RestoreConnectTimeout)) {
     Waiting_ = false;
     return true;
@@ -274,7 +281,9 @@ std::string PulseMixer::FoundText(const TAudioControl &Found) const {
   for (long value : Found.DeviceValues) {
     char percent[PA_VOLUME_SNPRINT_MAX];
     pa_volume_snprint(percent, sizeof percent, static_cast<pa_volume_t>(value));
-    text += separator + std::string(percent);
+    std::string shown = percent;
+    shown.erase(0, shown.find_first_not_of(' '));  // libpulse pads to a column
+    text += separator + shown;
     separator = ", ";
   }
   return text;
@@ -291,8 +300,8 @@ PulseMixer::TSetting PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume
                                                       &Succeeded, &result)
                  : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                         &Succeeded, &result);
-  if (operation && !Await(*Connection_, operation, result,
-                          Unanswered_ ? SendTimeout : AnswerTimeout)) {
+  const auto timeout = Unanswered_ ? SendTimeout : Restoring_ ? RestoreAnswerTimeout : AnswerTimeout;
+  if (operation && !Await(*Connection_, operation, result, timeout)) {
     // A server that does not answer (stopped, or hung) is not waited for
     // again until the mixer is opened anew.
     if (Unanswered_)

@@ -63,4 +63,6 @@ private:
   bool Unanswered_ = false;
   // The server went away (or never answered): settings wait for its return.
   bool Waiting_ = false;
+  // The remembered values are being put back (the program ends).
+  bool Restoring_ = false;
 };
