@@ -237,11 +237,11 @@ bool PulseMixer::ApplyFound(const TAudioControl &Found) {
   if (Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
     return false;
   const TBound &bound = Bound_[Found.Handle];
-  // Another device under the same handle (the server came back with other
-  // channels): the program's own values are all that still fit.
   std::vector<int32_t> values;
   for (const TVolume &v : Found.Values)
     values.push_back(v.Value);
+  // Another device under the same handle (the server came back with other
+  // channels): the program's own values are all that still fit.
   if (Found.DeviceValues.size() != bound.Map.channels)
     return SetVolume(bound, VolumeFor(values, bound.Map)) == TSetting::Taken;
   pa_cvolume volume;
