@@ -184,6 +184,7 @@ TEST(MixerRestore, TheMixerComesBackWhenThePulseServiceRestarts) {
   const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
   if (qEnvironmentVariable("TZ4_TEST_PIPEWIRE").isEmpty() || restarted.isEmpty() || !control)
     GTEST_SKIP() << "needs the private PipeWire stack";
+  ASSERT_TRUE(Pactl({"set-source-mute", "tz4_line.monitor", "0"}));
   ASSERT_TRUE(Pactl({"set-sink-volume", "tz4_out", "30%"}));
   ASSERT_TRUE(Pactl({"set-source-volume", "tz4_line.monitor", "40%"}));
   const ServerMixer found = ReadServerMixer();
