@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <optional>
 
 #include "app/accessibility/late_screen_reader.h"
 #include "app/process/application.h"
@@ -13,6 +15,24 @@
 #include "app/process/termination_signals.h"
 #include "app/window/settings_file.h"
 
+namespace {
+
+// A second start against a running panel's sound server.
+int AnswerSecondStart(SingleInstance &Instance, const QString &Server, bool Unattended) {
+  if (Instance.AskRunningToRaise()) {
+    std::fprintf(stderr, "tz4panel: a panel already runs on this sound server (%s); its window "
+                         "was brought to the front\n", qPrintable(Server));
+  } else if (Unattended) {
+    std::fprintf(stderr, "tz4panel: %s\n", qPrintable(AlreadyRunningText()));
+  } else {
+    QMessageBox::information(nullptr, QStringLiteral("tz4panel"), AlreadyRunningText());
+  }
+  // A log asked for was not started: a script must not take it for done.
+  return Unattended ? 1 : 0;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[]) {
   // Answered before Qt looks for a display: --help, --version and a refusal
   // need none.
@@ -21,35 +41,44 @@ int main(int argc, char *argv[]) {
   if (auto status = RefuseWithoutDisplay(argc, argv))
     return *status;
   RegisterForLateScreenReaders();
+  std::optional<DisplayOpenGuard> displayGuard(std::in_place);
   QApplication app(argc, argv);  // takes Qt's own options out of argv
+  displayGuard.reset();
   // Whatever Qt left that the list of its options did not foresee.
   const QStringList arguments = ArgumentsAfterProgramName(argc, argv);
   if (auto status = AnswerCommandLine(arguments))
     return *status;
   InstallFontSubstitutes();
-  // A second panel on the same display touches nothing: the first one comes
-  // to the front instead.
-  SingleInstance instance(SingleInstance::CurrentDisplay(), SingleInstance::RuntimeDirectory());
-  if (!instance.Claim()) {
-    if (!instance.AskRunningToRaise())
-      QMessageBox::information(nullptr, QStringLiteral("tz4panel"), AlreadyRunningText());
-    return 0;
-  }
+  // A start to log readings is unattended: nothing may wait for a click.
+  const QString record = ParseCommandLine(arguments).RecordFile;
   TApplication application;
+  application.Unattended = !record.isEmpty();
   // Before the window: a signal during start-up still ends the program
   // through the window's clean-up.
   TerminationSignals terminationSignals;
-  TForm1 Form1(MakeSystemAudioDevices(), application,
-               std::make_unique<SettingsFile>(SettingsFile::StandardPath()));
-  instance.RaiseOnRequest(&Form1);
-  WindowDestroyedWatch destroyedWatch(Form1);
-  Form1.show();
-  // For unattended runs: appends to an existing log, never replaces it.
-  if (const QString record = ParseCommandLine(arguments).RecordFile; !record.isEmpty())
-    Form1.StartReadingLog(record, true);
-  const int status = terminationSignals.Received() ? 0 : app.exec();
-  // The window's clean-up follows; what hangs in a sound library is left
-  // behind.
-  ArmExitDeadline(ExitLimit, status);
+  int status = 0;
+  {
+    AudioDevices devices = MakeSystemAudioDevices();
+    // A second panel on the same sound server touches nothing: the first one
+    // comes to the front instead. Its components, made but not started, go.
+    const QString server = QString::fromStdString(devices.Mixer->Owner());
+    SingleInstance instance(server, SingleInstance::RuntimeDirectory());
+    if (!instance.Claim())
+      return AnswerSecondStart(instance, server, application.Unattended);
+    TForm1 Form1(std::move(devices), application,
+                 std::make_unique<SettingsFile>(SettingsFile::StandardPath()));
+    instance.RaiseOnRequest(&Form1);
+    WindowDestroyedWatch destroyedWatch(Form1);
+    Form1.show();
+    // For unattended runs: appends to an existing log, never replaces it.
+    if (!record.isEmpty())
+      Form1.StartReadingLog(record, true);
+    status = terminationSignals.Received() ? 0 : app.exec();
+    // The window's clean-up follows; what hangs in a sound library is left
+    // behind. A signal that ends with a core (SIGQUIT) ends the same way
+    // once the mixer is back.
+    ArmExitDeadline(ExitLimit, status, terminationSignals.EndingSignal());
+  }
+  terminationSignals.EndAsSignalled();
   return status;
 }

@@ -1,6 +1,7 @@
 #include "audio/audio_mixer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -48,7 +49,9 @@ TAudioControl *FindIn(std::vector<TDestination> &Destinations, const TAudioContr
 }  // namespace
 
 void TAudioMixer::SetChannel(TAudioControl &Control, int Channel, int32_t Value) {
-  if (!Control.Usable || Control.Values.empty())
+  // While the server is away there is nothing to set; the routing is made
+  // anew when it returns.
+  if (!Control.Usable || Control.Values.empty() || Waiting())
     return;
   // A control with one value for all channels follows the left channel only.
   if (Control.Values.size() == 1) {
@@ -59,20 +62,25 @@ void TAudioMixer::SetChannel(TAudioControl &Control, int Channel, int32_t Value)
   }
   Remember(Control);
   Control.Values[Channel].Value = Value;
-  if (!Apply(Control))
+  ApplyAndNote(Control);
+}
+
+void TAudioMixer::ApplyAndNote(TAudioControl &Control) {
+  // A value the device refused is not what it holds: the next opening
+  // compares what it reads with what the device really took.
+  if (Apply(Control))
+    NoteApplied(Control);
+  else
     Control.Usable = false;
-  NoteApplied(Control);
 }
 
 void TAudioMixer::SelectItem(TAudioControl &Mux, int Index) {
-  if (!Mux.Usable || Index < 0 || Index >= static_cast<int>(Mux.Values.size()))
+  if (!Mux.Usable || Index < 0 || Index >= static_cast<int>(Mux.Values.size()) || Waiting())
     return;
   Remember(Mux);
   for (int i = 0; i < static_cast<int>(Mux.Values.size()); ++i)
     Mux.Values[i].Value = (i == Index) ? Mux.Max : 0;
-  if (!Apply(Mux))
-    Mux.Usable = false;
-  NoteApplied(Mux);
+  ApplyAndNote(Mux);
 }
 
 void TAudioMixer::Remember(const TAudioControl &Control) {
@@ -98,13 +106,28 @@ void TAudioMixer::NoteApplied(const TAudioControl &Control) {
 }
 
 void TAudioMixer::RestoreRemembered() {
+  const bool reached = Remembered_.empty() || ReachForRestore();
   for (auto r = Remembered_.rbegin(); r != Remembered_.rend(); ++r) {
     TAudioControl *control = FindIn(Destinations, r->Found);
     if (!control)
       continue;  // not on the mixer opened last
-    ApplyFound(r->Found);
+    // The user is told what is left as the program set it, so that it can
+    // be put back by hand.
+    if (!reached || !ApplyFound(r->Found))
+      std::fprintf(stderr, "tz4panel: the mixer may not be back as found: %s\n",
+                   FoundText(r->Found).c_str());
     control->Values = r->Found.Values;
     control->DeviceValues = r->Found.DeviceValues;
   }
   Remembered_.clear();
+}
+
+std::string TAudioMixer::FoundText(const TAudioControl &Found) const {
+  std::string text = Found.Name;
+  const char *separator = " ";
+  for (const TVolume &value : Found.Values) {
+    text += separator + std::to_string(value.Value * 100 / FullVolume) + " %";
+    separator = ", ";
+  }
+  return text;
 }

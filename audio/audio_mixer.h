@@ -5,6 +5,7 @@
 // 0..65535 and stand for the fraction value/65535 of the full signal amplitude.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,11 +98,28 @@ public:
   // Does nothing when Index is not below the item count.
   void SelectItem(TAudioControl &Mux, int Index);
 
+  // The sound server (or card) the mixer belongs to, named the same way by
+  // every client of it on this machine whatever the display: a second panel
+  // on the same server would fight over the same volumes.
+  virtual std::string Owner() const { return "mixer " + std::to_string(MixerID); }
+
+  // A mixer on a sound server can lose its server while the program runs
+  // (the server restarts). OnLost then runs on the user-interface thread,
+  // settings are dropped while it waits (the tree still shows the last
+  // ones), and once the server answers again OnReturned runs, whose owner
+  // opens the mixer and routes it anew. OnReturned returns false when that
+  // failed; it then runs again at the server's next retry.
+  std::function<void()> OnLost;
+  std::function<bool()> OnReturned;
+  virtual bool Waiting() const { return false; }
+
   // The desktop's mixer is shared: every control the program changes is
   // remembered as it was found, before its first change, and put back when
   // the program ends. Writes the remembered values back, the last control
   // changed first, each control once, and forgets them. Controls no longer
-  // in Destinations are skipped.
+  // in Destinations are skipped. A mixer whose server is away is reached
+  // again first, within the implementation's bound; what could not be put
+  // back (or was not confirmed) is told on stderr, one line per control.
   void RestoreRemembered();
   // Controls remembered so far (diagnostics and tests).
   size_t RememberedCount() const { return Remembered_.size(); }
@@ -110,8 +128,15 @@ protected:
   // Writes the control's current Values to the device; false when refused.
   virtual bool Apply(const TAudioControl &Control) = 0;
   // Writes a control back as it was found. Apply by default; an
-  // implementation that fills DeviceValues writes those instead.
+  // implementation that fills DeviceValues writes those instead. True only
+  // when the device took the values.
   virtual bool ApplyFound(const TAudioControl &Found) { return Apply(Found); }
+  // Before the remembered values go back: makes sure the device can be
+  // reached (a server that went away is met again), within a short bound.
+  // False when it cannot be reached.
+  virtual bool ReachForRestore() { return true; }
+  // A control as found, for the user: the device and its values.
+  virtual std::string FoundText(const TAudioControl &Found) const;
 
 private:
   struct TRemembered {
@@ -122,5 +147,6 @@ private:
   // already changed it and it still holds what the program sent.
   void Remember(const TAudioControl &Control);
   void NoteApplied(const TAudioControl &Control);
+  void ApplyAndNote(TAudioControl &Control);
   std::vector<TRemembered> Remembered_;  // in the order of first changes
 };

@@ -15,6 +15,7 @@ const SignRow Rows[] = {
     {[](const SoundState &S) { return S.DeviceAwaited; }, "bez zvuku: čekám na zvukové zařízení"},
     {[](const SoundState &S) { return S.InputMissing; }, "bez zvuku: vstup nelze otevřít"},
     {[](const SoundState &S) { return S.InputStalled; }, "bez zvuku: ze vstupu nepřichází zvuk"},
+    {[](const SoundState &S) { return S.MixerUnrouted; }, "bez mixéru: úrovně vstupu nejsou nastaveny"},
     {[](const SoundState &S) { return !S.InputFallback.empty(); }, "měří se výchozí vstup: ",
      &SoundState::InputFallback},
     {[](const SoundState &S) { return !S.MovedTo.empty(); }, "měří se jiný vstup: ", &SoundState::MovedTo},

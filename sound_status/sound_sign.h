@@ -16,6 +16,10 @@ struct SoundState {
   bool InputMissing = false;
   // The input is open but no buffer comes (see BufferWatchdog).
   bool InputStalled = false;
+  // The mixer's routing is not in place: no mixer could be opened, or its
+  // server went away. The line input's levels are then not the program's,
+  // and the readings may be wrong.
+  bool MixerUnrouted = false;
   // The output is open but takes no more sound.
   bool OutputStalled = false;
   // The server moved the recording to this device (as the desktop names it);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 
 TApplication::TApplication() = default;
@@ -42,6 +43,11 @@ void TApplication::AboutToBlock() {
 }
 
 void TApplication::ShowException(const QString &Message) {
+  if (Unattended) {
+    std::fprintf(stderr, "tz4panel: %s\n", Message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return;
+  }
   if (ErrorBox) {
     ErrorBox(Message);
     return;

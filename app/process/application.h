@@ -20,7 +20,11 @@ public:
   void SetOnIdle(TIdleEvent Handler);
 
   // Shows Message in the standard error box, then returns; the program goes on.
+  // In an unattended run the message goes to stderr instead.
   void ShowException(const QString &Message);
+  // Nobody watches the window (the program was started to log readings):
+  // nothing may wait for a click.
+  bool Unattended = false;
   // Replaces the error box (tests record the messages instead of waiting for a
   // click).
   std::function<void(const QString &Message)> ErrorBox;

@@ -1,5 +1,9 @@
 #include "app/process/display_check.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,60 @@ int LocalDisplayNumber(const std::string &Name) {
   if (digits == 0 || digits > 6 || (digits < rest.size() && rest[digits] != '.'))
     return -1;
   return std::atoi(rest.substr(0, digits).c_str());
+}
+
+namespace {
+
+QtMessageHandler QtOwnHandler = nullptr;
+// Set once the window system said that it could not open the display.
+bool DisplayRefused = false;
+// Qt's messages while it opens the display, held back: after a refused
+// display they would only repeat Qt's advice.
+struct HeldMessage {
+  QtMsgType Type;
+  QByteArray Category;
+  QString Text;
+};
+std::vector<HeldMessage> &Held() {
+  static std::vector<HeldMessage> held;
+  return held;
+}
+
+void PassOn(QtMsgType Type, const char *Category, const QString &Text) {
+  const QMessageLogContext context(nullptr, 0, nullptr, Category);
+  if (QtOwnHandler)
+    QtOwnHandler(Type, context, Text);
+}
+
+void PassHeldOn() {
+  for (const HeldMessage &m : std::exchange(Held(), {}))
+    PassOn(m.Type, m.Category.constData(), m.Text);
+}
+
+void WhileOpeningDisplay(QtMsgType Type, const QMessageLogContext &Context, const QString &Text) {
+  if (Type != QtFatalMsg) {
+    if (Text.contains(QStringLiteral("could not connect to display")))
+      DisplayRefused = true;
+    Held().push_back({Type, QByteArray(Context.category ? Context.category : "default"), Text});
+    return;
+  }
+  if (DisplayRefused) {
+    std::fprintf(stderr, "%s\n", NoDisplayText);
+    std::fflush(stderr);
+    _exit(1);
+  }
+  PassHeldOn();
+  if (QtOwnHandler)
+    QtOwnHandler(Type, Context, Text);
+}
+
+}  // namespace
+
+DisplayOpenGuard::DisplayOpenGuard() { QtOwnHandler = qInstallMessageHandler(WhileOpeningDisplay); }
+
+DisplayOpenGuard::~DisplayOpenGuard() {
+  qInstallMessageHandler(QtOwnHandler);
+  PassHeldOn();
 }
 
 std::optional<int> RefuseWithoutDisplay(int argc, char **argv) {

@@ -20,3 +20,15 @@ std::optional<int> RefuseWithoutDisplay(int argc, char **argv);
 
 // The line printed without a display.
 constexpr const char *NoDisplayText = "tz4panel: no display; run it in a desktop session";
+
+// While the application object opens the display: a display that cannot be
+// opened after all (a remote one that does not answer, a screen the server
+// does not have) ends the process with the same line and status 1, instead
+// of Qt's abort with its advice. Qt's other messages pass as usual.
+class DisplayOpenGuard {
+public:
+  DisplayOpenGuard();
+  ~DisplayOpenGuard();
+  DisplayOpenGuard(const DisplayOpenGuard &) = delete;
+  DisplayOpenGuard &operator=(const DisplayOpenGuard &) = delete;
+};

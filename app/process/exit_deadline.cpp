@@ -1,5 +1,6 @@
 #include "app/process/exit_deadline.h"
 
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,14 +26,20 @@ extern "C" void AtExit() {
 
 }  // namespace
 
-void ArmExitDeadline(std::chrono::milliseconds Limit, int Status) {
+void ArmExitDeadline(std::chrono::milliseconds Limit, int Status, int Signal) {
   if (Armed.exchange(true))
     return;
   try {
-    std::thread([Limit, Status] {
+    std::thread([Limit, Status, Signal] {
       std::this_thread::sleep_for(Limit);
       static const char line[] = "tz4panel: sound devices still busy at the end; left behind\n";
       [[maybe_unused]] ssize_t written = write(2, line, sizeof line - 1);
+      if (Signal != 0) {
+        // The signal's own end (a core for SIGQUIT), for the whole process.
+        std::signal(Signal, SIG_DFL);
+        kill(getpid(), Signal);
+        std::this_thread::sleep_for(Limit);  // a blocked signal: end plainly
+      }
       _exit(Status);
     }).detach();
   } catch (const std::system_error &) {

@@ -11,8 +11,9 @@
 constexpr std::chrono::milliseconds ExitLimit{400};
 
 // From now on, the process ends with Status after Limit at the latest, as it
-// stands. Arming it again does not move the first deadline.
-void ArmExitDeadline(std::chrono::milliseconds Limit, int Status);
+// stands; by Signal with its default action instead, when Signal is not 0.
+// Arming it again does not move the first deadline.
+void ArmExitDeadline(std::chrono::milliseconds Limit, int Status, int Signal = 0);
 
 // An end that bypasses the window's clean-up (Qt ends the process when the
 // connection to the display breaks) still runs Action on the way out, under

@@ -1,5 +1,6 @@
 #include "app/process/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -12,25 +13,41 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "app/process/private_folder.h"
 
 namespace {
 
 // How long a second start waits for the running panel's answer.
 constexpr int AnswerTimeoutMs = 2000;
 
-// ":0.0" and ":0" are the same display; the name goes into a file name.
-QString DisplayKey(const QString &Display) {
-  QString key = Display.isEmpty() ? QStringLiteral("none") : Display;
-  const int colon = key.lastIndexOf(QLatin1Char(':'));
-  const int dot = key.indexOf(QLatin1Char('.'), colon + 1);
-  if (colon >= 0 && dot > colon)
-    key.truncate(dot);
-  for (QChar &c : key)
-    if (!c.isLetterOrNumber() && c != QLatin1Char(':') && c != QLatin1Char('-') &&
-        c != QLatin1Char('_'))
-      c = QLatin1Char('_');
-  return key;
+// A server's name is a path or an address of any length: its hash goes into
+// the file names, short enough for a socket's address.
+QString ServerKey(const QString &Server) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(Server.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// Opens the claim file without following a link; one that is not a regular
+// file of the user's own (left there while the folder was open to others)
+// is replaced by a fresh one.
+int OpenClaimFile(const QByteArray &Path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = open(Path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != ELOOP)
+      return -1;
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+      return fd;
+    if (fd >= 0)
+      close(fd);
+    if (unlink(Path.constData()) != 0)
+      return -1;
+  }
+  return -1;
 }
 
 bool FillAddress(const QString &Path, sockaddr_un &Address) {
@@ -53,18 +70,14 @@ QString SingleInstance::RuntimeDirectory() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty())
     return runtime;
-  const QString own = QStringLiteral("/tmp/tz4panel-%1").arg(getuid());
-  mkdir(QFile::encodeName(own).constData(), 0700);
-  return own;
+  return PrivateFolderIn(QStringLiteral("/tmp"), geteuid());
 }
 
-QString SingleInstance::CurrentDisplay() {
-  const QString x = qEnvironmentVariable("DISPLAY");
-  return x.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : x;
-}
-
-SingleInstance::SingleInstance(const QString &Display, const QString &Directory) {
-  const QString base = QDir(Directory).filePath(QStringLiteral("tz4panel-") + DisplayKey(Display));
+SingleInstance::SingleInstance(const QString &Server, const QString &Directory)
+    : Server_(Server) {
+  if (Directory.isEmpty())
+    return;
+  const QString base = QDir(Directory).filePath(QStringLiteral("tz4panel-") + ServerKey(Server));
   LockPath_ = base + QStringLiteral(".lock");
   SocketPath_ = base + QStringLiteral(".socket");
 }
@@ -80,12 +93,21 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::Claim() {
-  LockFd_ = open(QFile::encodeName(LockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (!LockPath_.isEmpty())
+    LockFd_ = OpenClaimFile(QFile::encodeName(LockPath_));
   // A lock that cannot be made at all must not keep the panel from starting.
-  if (LockFd_ < 0)
+  if (LockFd_ < 0) {
+    std::fprintf(stderr, "tz4panel: no private folder for the panel's lock; a second panel on "
+                         "this sound server would not be noticed\n");
     return true;
-  if (flock(LockFd_, LOCK_EX | LOCK_NB) == 0)
+  }
+  if (flock(LockFd_, LOCK_EX | LOCK_NB) == 0) {
+    // Which server the claim stands for, for whoever looks.
+    const QByteArray server = Server_.toUtf8() + '\n';
+    if (ftruncate(LockFd_, 0) == 0)
+      [[maybe_unused]] const ssize_t written = write(LockFd_, server.constData(), server.size());
     return true;
+  }
   close(LockFd_);
   LockFd_ = -1;
   return false;

@@ -4,22 +4,23 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int Handled[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int Handled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Written by the signal handler, read by the event loop.
 int WriteEnd = -1;
 int ReadEnd = -1;
 
-extern "C" void OnTerminationSignal(int) {
+extern "C" void OnTerminationSignal(int Signal) {
   // Only async-signal-safe calls here. A full socket means a byte is
   // already waiting: the loop quits all the same.
   const int saved = errno;
-  const char byte = 1;
+  const char byte = static_cast<char>(Signal);
   [[maybe_unused]] const ssize_t written = write(WriteEnd, &byte, 1);
   errno = saved;
 }
@@ -61,10 +62,24 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::OnSignal() {
   char bytes[16];
-  while (read(ReadEnd, bytes, sizeof bytes) > 0) {
-  }
+  ssize_t count;
+  while ((count = read(ReadEnd, bytes, sizeof bytes)) > 0)
+    for (ssize_t i = 0; i < count; ++i)
+      if (bytes[i] == SIGQUIT)
+        EndingSignal_ = SIGQUIT;
   Received_ = true;
   // exit, not quit: quit asks the windows first and an open error box can
   // refuse; exit ends every running loop, the box's included.
   QCoreApplication::exit(0);
+}
+
+void TerminationSignals::EndAsSignalled() {
+  if (EndingSignal_ == 0)
+    return;
+  std::signal(EndingSignal_, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, EndingSignal_);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(EndingSignal_);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP end the program the way closing its window does,
-// so that the desktop's mixer is put back on the way out. The signal handler
-// only writes a byte into a socket pair; the event loop reads it on the
-// user-interface thread and quits there.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program the way closing its
+// window does, so that the desktop's mixer is put back on the way out. The
+// signal handler only writes the signal's number into a socket pair; the
+// event loop reads it on the user-interface thread and quits there. SIGQUIT
+// asks for an end with a core: once the clean-up is done, the process ends by
+// it all the same (EndAsSignalled).
 
 #include <QObject>
 #include <memory>
@@ -24,10 +26,17 @@ public:
   // loop runs (inside an error box of start-up) has only ended that box's
   // loop: the program then must not enter its main loop.
   bool Received() const { return Received_; }
+  // The signal whose own default end is to follow the clean-up (SIGQUIT),
+  // or 0.
+  int EndingSignal() const { return EndingSignal_; }
+  // Ends the process by EndingSignal with its default action, when there is
+  // one; returns otherwise.
+  void EndAsSignalled();
 
 private:
   void OnSignal();
   std::unique_ptr<QSocketNotifier> Notifier_;
   bool Ok_ = false;
   bool Received_ = false;
+  int EndingSignal_ = 0;
 };

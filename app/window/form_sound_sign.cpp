@@ -143,6 +143,7 @@ void TForm1::RefreshSoundSign() {
   state.InputStalled = w.Input.Stalled();
   state.OutputStalled = w.Output.Stalled();
   state.MovedTo = w.MovedTo;
+  state.MixerUnrouted = Routing_.Due();
   state.InputFallback = w.InputFallback;
   state.OutputFallback = w.OutputFallback;
   ShowSoundSign(QString::fromStdString(SoundSignText(state)));

@@ -45,6 +45,7 @@ void TForm1::RenewMixerRouting() {
   } catch (const std::exception &error) {
     std::fprintf(stderr, "tz4panel: mixer not set up again: %s\n", error.what());
   }
+  RefreshSoundSign();
 }
 
 void TForm1::WatchLostSound() {

@@ -54,13 +54,17 @@ TForm1::~TForm1() {
   Accessibility = nullptr;
   if (Application_.MainForm == this)
     Application_.MainForm = nullptr;
-  // The streams stop at once, dropping what is still queued; then the
-  // desktop's mixer gets back the values the program found.
+  // The desktop's mixer gets back the values the program found, first: it is
+  // what outlasts the program, and a stream that does not close (a stopped
+  // server) must not use up the end's bound before it. Then the streams stop
+  // at once, dropping what is still queued.
+  AudioMixer1->OnLost = nullptr;
+  AudioMixer1->OnReturned = nullptr;
+  AudioMixer1->RestoreRemembered();
   AudioIn1 = nullptr;
   AudioOut1 = nullptr;
   Devices_.In.reset();
   Devices_.Out.reset();
-  AudioMixer1->RestoreRemembered();
 }
 
 void TForm1::BindEvents() {
@@ -98,6 +102,8 @@ void TForm1::BindEvents() {
   AudioIn1->OnRestored = [this] { AudioIn1Restored(this); };
   AudioOut1->OnRestored = [this] { AudioOut1Restored(this); };
   AudioIn1->OnMoved = [this](const std::string &Device) { AudioIn1Moved(Device); };
+  AudioMixer1->OnLost = [this] { AudioMixer1Lost(this); };
+  AudioMixer1->OnReturned = [this] { return AudioMixer1Returned(this); };
   AudioIn1->OnDeviceChanged = [this] { AudioDeviceChanged(this); };
   AudioOut1->OnDeviceChanged = [this] { AudioDeviceChanged(this); };
   kalibrace1->OnClick = bind(&TForm1::kalibrace1Click);

@@ -128,6 +128,10 @@ public:
   void AudioOut1Lost(QObject *Sender);
   void AudioIn1Restored(QObject *Sender);
   void AudioOut1Restored(QObject *Sender);
+  // The mixer's server went away and came back (form_mixer_return.cpp); true
+  // once the mixer is routed again.
+  void AudioMixer1Lost(QObject *Sender);
+  bool AudioMixer1Returned(QObject *Sender);
   // The server moved the recording to another device (form_sound_sign.cpp).
   void AudioIn1Moved(const std::string &Device);
 
@@ -267,6 +271,7 @@ private:
   std::unique_ptr<ProcessState> State_;
   AudioDevices Devices_;
   RoutingRenewal Routing_;
+  std::string MixerTrouble_;  // why the mixer was last not set up again
   QTimer *LostSoundWatch_ = nullptr;
   QElapsedTimer LostSoundClock_;
   SoundTroubleReport LostSound_;

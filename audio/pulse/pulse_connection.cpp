@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/pulse/pulse_properties.h"
+#include "audio/pulse/pulse_server_name.h"
 #include "audio/reconnect_trace.h"
 
 namespace {
@@ -155,6 +156,29 @@ void PulseConnection::UnwatchDevices(const void *Key) {
   std::erase_if(Watchers_, [Key](const Waiting &W) { return W.Key == Key; });
 }
 
+void PulseConnection::WatchLoss(const void *Key, std::function<void()> Lost) {
+  UnwatchLoss(Key);
+  LossWatchers_.push_back({Key, [Lost = std::move(Lost)] {
+                             Lost();
+                             return true;
+                           }});
+}
+
+void PulseConnection::UnwatchLoss(const void *Key) {
+  std::erase_if(LossWatchers_, [Key](const Waiting &W) { return W.Key == Key; });
+}
+
+std::string PulseConnection::ServerName() {
+  std::string server;
+  {
+    Lock lock(*this);
+    if (Context_ && pa_context_get_state(Context_) == PA_CONTEXT_READY)
+      if (const char *used = pa_context_get_server(Context_))
+        server = used;
+  }
+  return CanonicalServerName(server.empty() ? ExpectedServer() : server);
+}
+
 bool PulseConnection::StartConnecting() {
   pa_proplist *properties = ClientProperties();
   Context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(Loop_), nullptr, properties);
@@ -237,6 +261,19 @@ void PulseConnection::OnEvent() {
   }
   if (failed) {
     ReportLoss({});
+    // Those told may hand in a wait for the server's return, or stop
+    // watching meanwhile.
+    std::vector<const void *> keys;
+    for (const Waiting &w : LossWatchers_)
+      keys.push_back(w.Key);
+    for (const void *key : keys) {
+      auto it = std::find_if(LossWatchers_.begin(), LossWatchers_.end(),
+                             [key](const Waiting &W) { return W.Key == key; });
+      if (it != LossWatchers_.end()) {
+        std::function<bool()> lost = it->Reopen;
+        lost();
+      }
+    }
     Waits_.KeepRetrying();
   }
   if (ready) {

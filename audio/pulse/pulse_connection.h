@@ -94,6 +94,18 @@ public:
   // watchers about (a stream that the server moved, say).
   void NoteDeviceChange();
 
+  // Loss watch: Lost runs on the user-interface thread when the connection
+  // to the server breaks (the server went away or restarts). For a
+  // component without a stream of its own to tell it, the mixer.
+  void WatchLoss(const void *Key, std::function<void()> Lost);
+  void UnwatchLoss(const void *Key);
+
+  // The server this connection meets, as every client on the machine names
+  // it: the socket's canonical path (or the server string for a server
+  // reached over the network). Asked of libpulse while connected, else
+  // worked out the way libpulse looks for its server.
+  std::string ServerName();
+
   // How often a lost connection is tried again.
   static constexpr std::chrono::milliseconds RetryInterval = TServerReturnWaits::RetryInterval;
   // How long a stream reopened on a returned server may take to run: the
@@ -126,4 +138,5 @@ private:
   TServerReturnWaits Waits_{[this] { Retry(); }};
   std::atomic<bool> DevicesChanged_{false};  // event thread -> user-interface thread
   std::vector<Waiting> Watchers_;  // Reopen stands for Changed (result ignored)
+  std::vector<Waiting> LossWatchers_;  // Reopen stands for Lost (result ignored)
 };

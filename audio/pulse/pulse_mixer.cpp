@@ -11,6 +11,12 @@ namespace {
 using namespace std::chrono_literals;
 // How long a question to the server may keep the user-interface thread.
 constexpr auto AnswerTimeout = DeviceCallLimit;
+// How long the end of the program tries to meet a server that went away,
+// to put the mixer back: a restarting server is back within this on a
+// desktop; one that is not is told about instead.
+constexpr std::chrono::milliseconds RestoreConnectTimeout{150};
+// How long putting a control back at the end waits for the server's answer.
+constexpr auto RestoreAnswerTimeout = 120ms;
 // How long a setting waits once the server has left one unanswered: enough
 // for libpulse's event thread to put the request on the wire, which the
 // server reads when it goes on (also after the program has ended).
@@ -97,7 +103,41 @@ TAudioControl VolumeControl(const char *Name, const pa_cvolume &Volume, const pa
 }  // namespace
 
 PulseMixer::PulseMixer(std::shared_ptr<PulseConnection> Connection)
-    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {}
+    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {
+  Connection_->WatchLoss(this, [this] { ConnectionLost(); });
+}
+
+PulseMixer::~PulseMixer() {
+  Connection_->UnwatchLoss(this);
+  Connection_->CancelAwait(this);
+}
+
+void PulseMixer::ConnectionLost() {
+  // Whatever the tree says now, the server that comes back has its own
+  // values: nothing is set until the mixer is opened on it again.
+  const bool wasWaiting = Waiting_;
+  AwaitServer();
+  if (!wasWaiting && OnLost)
+    OnLost();
+}
+
+void PulseMixer::AwaitServer() {
+  Waiting_ = true;
+  Connection_->AwaitReturn(this, [this] { return ServerReturned(); });
+}
+
+bool PulseMixer::ServerReturned() {
+  if (!Connection_->Ready())
+    return false;
+  Waiting_ = false;
+  // The owner opens the mixer again and routes it; until that worked the
+  // mixer keeps waiting, and the next retry tries again.
+  if (OnReturned && !OnReturned()) {
+    Waiting_ = true;
+    return false;
+  }
+  return true;
+}
 
 void PulseMixer::Open() {
   Destinations.clear();
@@ -105,9 +145,14 @@ void PulseMixer::Open() {
   if (MixerID != 0)
     throw std::runtime_error("Function mixerGetDevCaps failed. Mixer device ID: " +
                              std::to_string(MixerID));
-  if (!Connection_->Connect())
+  if (!Connection_->Connect()) {
+    // Met as soon as a server answers, as the streams are.
+    AwaitServer();
     throw std::runtime_error("No mixer device present in this system.");
+  }
   Unanswered_ = false;
+  Waiting_ = false;
+  Restoring_ = false;
 
   PulseConnection::Lock lock(*Connection_);
   pa_context *context = Connection_->Context();
@@ -185,50 +230,88 @@ bool PulseMixer::Apply(const TAudioControl &Control) {
   std::vector<int32_t> values;
   for (const TVolume &v : Control.Values)
     values.push_back(v.Value);
-  return SetVolume(bound, VolumeFor(values, bound.Map));
+  return SetVolume(bound, VolumeFor(values, bound.Map)) != TSetting::Refused;
 }
 
 bool PulseMixer::ApplyFound(const TAudioControl &Found) {
   if (Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
     return false;
   const TBound &bound = Bound_[Found.Handle];
+  std::vector<int32_t> values;
+  for (const TVolume &v : Found.Values)
+    values.push_back(v.Value);
   // Another device under the same handle (the server came back with other
   // channels): the program's own values are all that still fit.
   if (Found.DeviceValues.size() != bound.Map.channels)
-    return Apply(Found);
+    return SetVolume(bound, VolumeFor(values, bound.Map)) == TSetting::Taken;
   pa_cvolume volume;
   pa_cvolume_init(&volume);
   volume.channels = bound.Map.channels;
   for (unsigned channel = 0; channel < volume.channels; ++channel)
     volume.values[channel] = static_cast<pa_volume_t>(Found.DeviceValues[channel]);
   if (!pa_cvolume_valid(&volume))
-    return Apply(Found);
-  return SetVolume(bound, volume);
+    volume = VolumeFor(values, bound.Map);
+  // Only an answer says that the values are back: one merely sent to a
+  // server that does not answer is told about.
+  return SetVolume(bound, volume) == TSetting::Taken;
 }
 
-bool PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume &Volume) {
+bool PulseMixer::ReachForRestore() {
+  // The end of the program has a bound of its own: a server that does not
+  // answer gets less time here than while the program runs, so that every
+  // control is at least sent, and the user told, within it.
+  Restoring_ = true;
+  if (Connection_->Ready() || Connection_->Connect(RestoreConnectTimeout)) {
+    Waiting_ = false;
+    return true;
+  }
+  std::fprintf(stderr, "tz4panel: the sound server cannot be reached to put the mixer back: %s\n",
+               Connection_->ErrorText().c_str());
+  return false;
+}
+
+std::string PulseMixer::FoundText(const TAudioControl &Found) const {
+  if (Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
+    return TAudioMixer::FoundText(Found);
+  const TBound &bound = Bound_[Found.Handle];
+  std::string text = (bound.Sink ? "output " : "input ") + bound.Device;
+  // As the desktop's sound settings show it: per channel, in the server's
+  // own percent.
+  const char *separator = " at ";
+  for (long value : Found.DeviceValues) {
+    char percent[PA_VOLUME_SNPRINT_MAX];
+    pa_volume_snprint(percent, sizeof percent, static_cast<pa_volume_t>(value));
+    std::string shown = percent;
+    shown.erase(0, shown.find_first_not_of(' '));  // libpulse pads to a column
+    text += separator + shown;
+    separator = ", ";
+  }
+  return text;
+}
+
+PulseMixer::TSetting PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume &Volume) {
   PulseConnection::Lock lock(*Connection_);
   pa_context *context = Connection_->Context();
   if (!context || pa_context_get_state(context) != PA_CONTEXT_READY)
-    return false;
+    return TSetting::Refused;
   TSuccess result(Connection_.get());
   pa_operation *operation =
       Bound.Sink ? pa_context_set_sink_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                       &Succeeded, &result)
                  : pa_context_set_source_volume_by_name(context, Bound.Device.c_str(), &Volume,
                                                         &Succeeded, &result);
-  if (operation && !Await(*Connection_, operation, result,
-                          Unanswered_ ? SendTimeout : AnswerTimeout)) {
+  const auto timeout = Unanswered_ ? SendTimeout : Restoring_ ? RestoreAnswerTimeout : AnswerTimeout;
+  if (operation && !Await(*Connection_, operation, result, timeout)) {
     // A server that does not answer (stopped, or hung) is not waited for
     // again until the mixer is opened anew.
     if (Unanswered_)
-      return true;
+      return TSetting::Sent;
     Unanswered_ = true;
     std::fprintf(stderr, "tz4panel: the sound server does not answer; mixer settings are sent "
                          "without waiting\n");
-    return true;
+    return TSetting::Sent;
   }
   if (result.Done)
     Unanswered_ = false;  // the server answers again
-  return result.Done && result.Ok;
+  return result.Done && result.Ok ? TSetting::Taken : TSetting::Refused;
 }

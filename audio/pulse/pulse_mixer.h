@@ -17,8 +17,14 @@ class PulseMixer final : public TAudioMixer {
 public:
   // Without a connection the mixer makes one of its own.
   explicit PulseMixer(std::shared_ptr<PulseConnection> Connection = nullptr);
+  ~PulseMixer() override;
 
+  // Opens the mixer on the server. Without a server (none yet, or the one
+  // met before is away), the mixer waits for one: OnReturned runs when it
+  // answers.
   void Open() override;
+  std::string Owner() const override { return "pulse " + Connection_->ServerName(); }
+  bool Waiting() const override { return Waiting_; }
 
   // The devices the tree stands for, as the server names them.
   std::string SinkName() const { return SinkName_; }
@@ -30,6 +36,10 @@ protected:
   // end of the program leaves each channel exactly where it was, also those
   // above 100 % or between two steps of the program's scale.
   bool ApplyFound(const TAudioControl &Found) override;
+  // A server that went away is connected to again, for a short while only:
+  // the end of the program does not wait for a server that restarts slowly.
+  bool ReachForRestore() override;
+  std::string FoundText(const TAudioControl &Found) const override;
 
 private:
   struct TBound {
@@ -37,7 +47,13 @@ private:
     std::string Device;
     pa_channel_map Map{};
   };
-  bool SetVolume(const TBound &Bound, const pa_cvolume &Volume);
+  // Sent: the server did not answer in time; the request stands and a
+  // server that goes on takes it.
+  enum class TSetting { Refused, Sent, Taken };
+  TSetting SetVolume(const TBound &Bound, const pa_cvolume &Volume);
+  void ConnectionLost();
+  void AwaitServer();
+  bool ServerReturned();
 
   std::shared_ptr<PulseConnection> Connection_;
   std::vector<TBound> Bound_;  // by control Handle
@@ -45,4 +61,8 @@ private:
   // Set once a setting went unanswered: later ones are sent without waiting
   // (a stopped server must not hold the window up once per setting).
   bool Unanswered_ = false;
+  // The server went away (or never answered): settings wait for its return.
+  bool Waiting_ = false;
+  // The remembered values are being put back (the program ends).
+  bool Restoring_ = false;
 };

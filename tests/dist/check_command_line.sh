@@ -64,5 +64,15 @@ expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt
 expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt[@]}" --record=
 expect 2 'err:tz4panel: nečekaný argument „extra“' -- "${qt[@]}" --record log.csv extra
 
+# A display named but not to be opened (a remote one that does not answer, a
+# screen the X server does not have): the plain line and status 1, not Qt's
+# abort.
+nodisplay='err:tz4panel: no display; run it in a desktop session'
+bad=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$scratch")
+expect 1 "$nodisplay" -- "${bad[@]}" DISPLAY=localhost:10.0 "$program"
+if command -v xvfb-run >/dev/null; then
+  expect 1 "$nodisplay" -- xvfb-run -a "${bad[@]}" sh -c 'DISPLAY="$DISPLAY.5" exec "$0"' "$program"
+fi
+
 [ "$failures" -eq 0 ] && echo "command line: all cases pass"
 [ "$failures" -eq 0 ]

@@ -4,12 +4,18 @@
 // server; the server's volumes and mute switches are read with pactl.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sys/resource.h>
+
+#include "audio/pulse/pulse_volume.h"
+#include "measure/level_switching.h"
 
 #include "tests/device/sound_server_tools.h"
 #include "tests/e2e/window_close.h"
@@ -83,7 +89,15 @@ constexpr qint64 OutputCap = 4000;     // bytes of the program's output kept for
 struct EndingCase {
   const char *Name;
   std::function<bool(qint64 Pid)> End;
+  // How the process ends: a plain exit with status 0, or by this signal.
+  int EndedBySignal = 0;
 };
+
+// A signal that ends with a core leaves none behind here.
+void NoCoreFiles() {
+  const rlimit none = {0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
 
 }  // namespace
 
@@ -92,7 +106,11 @@ TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
   const EndingCase cases[] = {
       {"closing the window", [](qint64 Pid) { return AskWindowToClose(Pid); }},
       {"SIGTERM", [](qint64 Pid) { return ::kill(static_cast<pid_t>(Pid), SIGTERM) == 0; }},
+      // Put back like SIGTERM, then ended as SIGQUIT ends a process.
+      {"SIGQUIT", [](qint64 Pid) { return ::kill(static_cast<pid_t>(Pid), SIGQUIT) == 0; },
+       SIGQUIT},
   };
+  NoCoreFiles();
   for (const EndingCase &c : cases) {
     SCOPED_TRACE(c.Name);
     // Odd values, none of which start-up would leave: a quiet output, a
@@ -139,8 +157,13 @@ TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
     // measured, not asserted, in a test on a shared machine.
     std::printf("[ measured ] %s: request to process end %lld ms\n", c.Name,
                 static_cast<long long>(closing));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    if (c.EndedBySignal == 0) {
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.exitCode(), 0);
+    } else {
+      EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+      EXPECT_EQ(program.exitCode(), c.EndedBySignal);
+    }
     EXPECT_EQ(ReadServerMixer(), found) << "after the end: " << Describe(ReadServerMixer())
                                         << "\nfound: " << Describe(found)
                                         << "\nprogram output: "
@@ -148,4 +171,81 @@ TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
   }
   ResetServerVolumes();
   Pactl({"set-source-mute", "tz4_line.monitor", "0"});
+}
+
+// On a PipeWire desktop the streams talk to the daemon and the mixer to its
+// pulse service, which can restart on its own while the streams run on. The
+// mixer comes back with it: the sign shows while it is away, a level switch
+// after the return reaches the server, and the end puts back what the
+// program found.
+TEST(MixerRestore, TheMixerComesBackWhenThePulseServiceRestarts) {
+  REQUIRE_TEST_SOUND_SERVER();
+  const QString restarted = qEnvironmentVariable("TZ4_TEST_SOUND_SERVER_RESTARTED");
+  const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
+  if (qEnvironmentVariable("TZ4_TEST_PIPEWIRE").isEmpty() || restarted.isEmpty() || !control)
+    GTEST_SKIP() << "needs the private PipeWire stack";
+  ASSERT_TRUE(Pactl({"set-source-mute", "tz4_line.monitor", "0"}));
+  ASSERT_TRUE(Pactl({"set-sink-volume", "tz4_out", "30%"}));
+  ASSERT_TRUE(Pactl({"set-source-volume", "tz4_line.monitor", "40%"}));
+  const ServerMixer found = ReadServerMixer();
+
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  QByteArray output;
+  QObject::connect(&program, &QProcess::readyRead, [&] {
+    output += program.readAll();
+    output.truncate(OutputCap);
+  });
+  program.start(TZ4_PANEL_BINARY, {});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  const qint64 pid = program.processId();
+  const ServerMixer routed = {{ServerFull}, {ServerFull, ServerFull}, false, false};
+  ASSERT_TRUE(PollUntil([&] { return ReadServerMixer() == routed; }, 15))
+      << "after start-up: " << Describe(ReadServerMixer());
+  ASSERT_TRUE(PollUntil([&] { return HasClosableWindow(pid); }, 15)) << "no window";
+  ASSERT_TRUE(PollUntil([&] { return WindowCaption(pid).find(" — ") == std::string::npos; }, 15))
+      << WindowCaption(pid);
+
+  // The pulse service dies and its service starts it again; the daemon and
+  // the program's streams run on.
+  QFile::remove(restarted);
+  ASSERT_EQ(::kill(static_cast<pid_t>(std::atol(control)), SIGRTMIN + 1), 0);
+  std::string signShown;
+  EXPECT_TRUE(PollUntil([&] {
+    const std::string caption = WindowCaption(pid);
+    if (caption.find("bez mixéru") != std::string::npos)
+      signShown = caption;
+    return QFile::exists(restarted) && !signShown.empty() &&
+           caption.find(" — ") == std::string::npos;
+  }, 30)) << "caption: " << WindowCaption(pid) << "\n" << output.toStdString();
+  std::printf("[ measured ] sign while the pulse service was away: %s\n", signShown.c_str());
+
+  // A loud voltage after the return lowers the left recording level on the
+  // server, as the readings' calibration then assumes.
+  std::vector<int16_t> loud(2 * 44100 * 20);
+  for (size_t m = 0; m < loud.size() / 2; ++m) {
+    loud[2 * m] = (m / 50) % 2 ? 32000 : -32000;
+    loud[2 * m + 1] = 1000;
+  }
+  const int lowered = static_cast<int>(ServerVolume(LoweredInputLevel.LineLeftValue));
+  {
+    LinePlayer player(loud);
+    EXPECT_TRUE(PollUntil([&] {
+      const ServerMixer now = ReadServerMixer();
+      return now.Line.size() == 2 && std::abs(now.Line[0] - lowered) <= 2 &&
+             now.Line[1] == ServerFull && now.Output == routed.Output;
+    }, 20)) << "after the return: " << Describe(ReadServerMixer()) << ", left expected "
+            << lowered << "\n" << output.toStdString();
+    std::printf("[ measured ] after the return, a loud input: %s\n",
+                Describe(ReadServerMixer()).c_str());
+  }
+
+  ::kill(static_cast<pid_t>(pid), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(ReadServerMixer(), found) << "after the end: " << Describe(ReadServerMixer())
+                                      << "\nfound: " << Describe(found) << "\n"
+                                      << output.toStdString();
+  std::printf("[ measured ] found %s; after the end %s\n", Describe(found).c_str(),
+              Describe(ReadServerMixer()).c_str());
+  ResetServerVolumes();
 }

@@ -3,7 +3,7 @@
 // killed or stopped (SIGSTOP) while the program runs or just before it is
 // asked to end. The window keeps answering, the sign shows (the readings are
 // zero from the same moment), and SIGTERM ends the process promptly.
-// Also: a second start on the same display leaves the first one and the
+// Also: a second start on the same sound server leaves the first one and the
 // mixer alone.
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,8 @@
 #include <functional>
 
 #include "app/process/single_instance.h"
+#include "audio/alsa/alsa_mixer.h"
+#include "audio/pulse/pulse_mixer.h"
 #include "tests/device/sound_server_tools.h"
 #include "tests/e2e/test_server_control.h"
 #include "tests/e2e/window_close.h"
@@ -178,10 +180,17 @@ private:
   QByteArray Output_;
 };
 
+// The sound server a panel on Path claims, as the program names it.
+QString ClaimedServer(SoundPath Path) {
+  if (Path == SoundPath::AlsaPulse || Path == SoundPath::AlsaPipeWire)
+    return QString::fromStdString(AlsaMixer().Owner());
+  return QString::fromStdString(PulseMixer().Owner());
+}
+
 // How long the running window takes to answer a request (the one a second
 // start sends); -1 without an answer within two seconds.
-qint64 WindowAnswerMs() {
-  SingleInstance probe(SingleInstance::CurrentDisplay(), SingleInstance::RuntimeDirectory());
+qint64 WindowAnswerMs(SoundPath Path) {
+  SingleInstance probe(ClaimedServer(Path), SingleInstance::RuntimeDirectory());
   QElapsedTimer clock;
   clock.start();
   return probe.AskRunningToRaise() ? clock.elapsed() : -1;
@@ -223,7 +232,7 @@ TEST(NeverStuck, NoKilledOrStoppedServerHoldsTheWindowOrTheEnd) {
         ASSERT_TRUE(panel.Process().waitForStarted(5000));
         ASSERT_TRUE(PollUntil([&] { return !panel.Caption().empty() && !panel.ShowsSign(); }, 20))
             << "no window with sound: " << panel.Caption() << "\n" << panel.Output();
-        ASSERT_GE(WindowAnswerMs(), 0) << "the window does not answer before the fault";
+        ASSERT_GE(WindowAnswerMs(path.Path), 0) << "the window does not answer before the fault";
         // The server the path talks to: PipeWire itself under its ALSA plugin
         // and under the native streams.
         const pid_t server = path.Path == SoundPath::AlsaPipeWire ||
@@ -240,7 +249,7 @@ TEST(NeverStuck, NoKilledOrStoppedServerHoldsTheWindowOrTheEnd) {
               << "no sign (readings not at zero) " << SignBoundSeconds << " s after the fault";
           std::printf("[ measured ] %s: sign after %lld ms: %s\n", name.c_str(),
                       static_cast<long long>(clock.elapsed()), panel.Caption().c_str());
-          const qint64 answer = WindowAnswerMs();
+          const qint64 answer = WindowAnswerMs(path.Path);
           EXPECT_GE(answer, 0) << "the window does not answer";
           std::printf("[ measured ] %s: window answers in %lld ms\n", name.c_str(),
                       static_cast<long long>(answer));
@@ -278,13 +287,22 @@ TEST(NeverStuck, ASecondStartLeavesTheFirstPanelAndTheMixerAlone) {
   ASSERT_TRUE(PollUntil([&] { return ReadServerVolumes().Output == std::vector<int>{65536}; }, 15));
   const ServerVolumes routed = ReadServerVolumes();
 
-  PanelProcess second(environment);
-  ASSERT_TRUE(second.Process().waitForFinished(15000)) << "the second start did not end";
-  EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.Process().exitCode(), 0) << second.Output();
-  EXPECT_EQ(first.Process().state(), QProcess::Running);
-  EXPECT_EQ(ReadServerVolumes().Output, routed.Output) << "the second start touched the mixer";
-  EXPECT_EQ(ReadServerVolumes().Line, routed.Line);
+  // The same display, and the same display under another name (each once
+  // had a lock of its own): one sound server, one panel.
+  QProcessEnvironment otherName = environment;
+  otherName.insert("DISPLAY", "unix" + environment.value("DISPLAY"));
+  for (const QProcessEnvironment &e : {environment, otherName}) {
+    SCOPED_TRACE(e.value("DISPLAY").toStdString());
+    PanelProcess second(e);
+    ASSERT_TRUE(second.Process().waitForFinished(15000)) << "the second start did not end";
+    EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.Process().exitCode(), 0) << second.Output();
+    EXPECT_NE(second.Output().find("a panel already runs on this sound server"), std::string::npos)
+        << second.Output();
+    EXPECT_EQ(first.Process().state(), QProcess::Running);
+    EXPECT_EQ(ReadServerVolumes().Output, routed.Output) << "the second start touched the mixer";
+    EXPECT_EQ(ReadServerVolumes().Line, routed.Line);
+  }
 
   EXPECT_GE(first.EndBySigterm(), 0);
   EXPECT_EQ(ReadServerVolumes().Output, found.Output) << first.Output();

@@ -56,6 +56,12 @@ TEST(SoundSign, TheMostUrgentStateSpeaksAndAllIsWellSaysNothing) {
   missing.InputMissing = true;
   SoundState output;
   output.OutputStalled = true;
+  SoundState mixer;
+  mixer.MixerUnrouted = true;
+  mixer.InputFallback = "Built-in Audio";
+  SoundState mixerAndServer;
+  mixerAndServer.MixerUnrouted = true;
+  mixerAndServer.ServerAwaited = true;
   const Case cases[] = {
       {SoundState{}, ""},
       {server, "bez zvuku: čekám na zvukový server"},
@@ -64,6 +70,8 @@ TEST(SoundSign, TheMostUrgentStateSpeaksAndAllIsWellSaysNothing) {
       {stalledAndMoved, "bez zvuku: ze vstupu nepřichází zvuk"},
       {moved, "měří se jiný vstup: Monitor of Output"},
       {output, "generátor nehraje: výstup nebere zvuk"},
+      {mixer, "bez mixéru: úrovně vstupu nejsou nastaveny"},
+      {mixerAndServer, "bez zvuku: čekám na zvukový server"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(SoundSignText(c.State), c.Text);

@@ -119,6 +119,9 @@ public:
 
   std::vector<TDestination> Layout = TypicalCard();
   std::string OpenError;  // thrown by Open when not empty
+  // The mixer's server is away (between OnLost and OnReturned).
+  bool Away = false;
+  bool Waiting() const override { return Away; }
   // Handles whose values the device refuses.
   std::vector<int32_t> Refusing;
 

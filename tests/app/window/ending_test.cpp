@@ -74,7 +74,7 @@ TEST(Ending, TerminationSignalsEndTheEventLoop) {
   {
     TerminationSignals quitOnSignal;
     ASSERT_TRUE(quitOnSignal.Ok());
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       SCOPED_TRACE(signal);
       QTimer::singleShot(0, [signal] { std::raise(signal); });
       QTimer giveUp;
@@ -83,10 +83,13 @@ TEST(Ending, TerminationSignalsEndTheEventLoop) {
       giveUp.start(5000);
       EXPECT_EQ(QCoreApplication::exec(), 0) << "the loop did not end on the signal";
       EXPECT_TRUE(quitOnSignal.Received());
+      // SIGQUIT's end (with a core) follows the clean-up; the others end
+      // plainly.
+      EXPECT_EQ(quitOnSignal.EndingSignal(), signal == SIGQUIT ? SIGQUIT : 0);
     }
   }
   // Once the program is past its clean-up, a signal ends it at once again.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction action = {};
     sigaction(signal, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;

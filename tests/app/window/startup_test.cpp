@@ -159,6 +159,26 @@ TEST(StartUp, AMixerThatCannotBeOpenedIsReportedAndEverythingElseStarts) {
   EXPECT_GT(app.IdleCount(), 0);
 }
 
+// A start to log readings waits for nobody: the mixer's error goes to stderr
+// and to the window's sign, and the program runs on at once.
+TEST(StartUp, AnUnattendedStartTellsAMixerErrorWithoutABox) {
+  TApplication app;
+  app.Unattended = true;
+  std::vector<QString> boxes;
+  app.ErrorBox = [&](const QString &Message) { boxes.push_back(Message); };
+  FakeMixer *mixer = nullptr;
+  AudioDevices devices = MakeFakeDevices(nullptr, nullptr, &mixer);
+  mixer->OpenError = "No mixer device present in this system.";
+  testing::internal::CaptureStderr();
+  TForm1 form(std::move(devices), app);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(said, "tz4panel: No mixer device present in this system.\n");
+  EXPECT_TRUE(form.windowTitle().endsWith(
+      QStringLiteral(" — bez mixéru: úrovně vstupu nejsou nastaveny")))
+      << form.windowTitle().toStdString();
+}
+
 TEST(StartUp, PlaybackIsTriedOnceMoreWhenItsFirstStartFails) {
   struct Case {
     int FailStarts;

@@ -143,3 +143,53 @@ TEST(StreamReturn, AStartWithoutAMixerIsRoutedWhenTheDeviceAppears) {
   EXPECT_EQ(f.Mixer->Calls.size(), calls) << "routed twice for one return";
   EXPECT_EQ(f.Errors.size(), 1u);
 }
+
+// The mixer's own server goes away while the streams run on (a PipeWire
+// desktop's pulse service restarting): the sign says so while it is away,
+// and on its return the routing is made again with the level the level
+// switching holds at that moment, also when it switched during the outage.
+TEST(MixerReturn, TheRoutingAndTheLoweredLevelComeBackWithTheMixersServer) {
+  FormFixture f;
+  const std::vector<FakeMixer::Call> startUp = f.Mixer->Calls;
+  const auto sign = [&] {
+    const QString caption = f.Form->windowTitle();
+    const int dash = caption.indexOf(QStringLiteral(" — "));
+    return dash < 0 ? QString() : caption.mid(dash + 3);
+  };
+  ASSERT_EQ(sign(), QString());
+
+  f.Mixer->Away = true;
+  f.Mixer->OnLost();
+  EXPECT_EQ(sign(), QStringLiteral("bez mixéru: úrovně vstupu nejsou nastaveny"));
+  // A loud signal meanwhile switches the calibration; the mixer cannot
+  // follow yet.
+  f.Mixer->Calls.clear();
+  f.In->Deliver(Frames(31000, 1000));
+  f.Access().Pass();
+  ASSERT_EQ(f.S().GainReduced, 1);
+  EXPECT_TRUE(f.Mixer->Calls.empty()) << "nothing is set while the server is away";
+
+  // Back, but the mixer cannot be opened yet: one line per reason, tried
+  // again at the next retry.
+  f.Mixer->Away = false;
+  f.Mixer->OpenError = "Function mixerOpen failed";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(f.Mixer->OnReturned());
+  EXPECT_FALSE(f.Mixer->OnReturned());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "tz4panel: mixer not set up again: Function mixerOpen failed\n");
+  EXPECT_EQ(sign(), QStringLiteral("bez mixéru: úrovně vstupu nejsou nastaveny"));
+
+  f.Mixer->OpenError.clear();
+  f.Mixer->Calls.clear();
+  EXPECT_TRUE(f.Mixer->OnReturned());
+  std::vector<FakeMixer::Call> expected = startUp;
+  expected.push_back({"Recording:Line/Volume", {35535, 65535}});
+  EXPECT_TRUE(SameCalls(f.Mixer->Calls, expected)) << f.Mixer->Calls.size() << " calls";
+  EXPECT_EQ(sign(), QString());
+  // A stream's return right after finds the routing in place.
+  f.Mixer->Calls.clear();
+  f.In->Restore();
+  EXPECT_TRUE(f.Mixer->Calls.empty());
+  EXPECT_TRUE(f.Errors.empty());
+}
