@@ -10,6 +10,7 @@
 #include "app/process/window_destroyed_watch.h"
 #include "app/controls/controls.h"
 #include "app/window/main_window.h"
+#include "app/window/reading_record.h"
 #include "app/process/termination_signals.h"
 #include "app/window/settings_file.h"
 
@@ -35,6 +36,12 @@ int main(int argc, char *argv[]) {
       QMessageBox::information(nullptr, QStringLiteral("tz4panel"), AlreadyRunningText());
     return 0;
   }
+  // An unattended log that cannot be opened ends the start here, before any
+  // window or sound: nobody would see a message box.
+  const QString record = ParseCommandLine(arguments).RecordFile;
+  std::unique_ptr<QueuedCsvLog> log;
+  if (!record.isEmpty() && !(log = OpenStartingReadingLog(record)))
+    return 1;
   TApplication application;
   // Before the window: a signal during start-up still ends the program
   // through the window's clean-up.
@@ -43,10 +50,9 @@ int main(int argc, char *argv[]) {
                std::make_unique<SettingsFile>(SettingsFile::StandardPath()));
   instance.RaiseOnRequest(&Form1);
   WindowDestroyedWatch destroyedWatch(Form1);
+  if (log)
+    Form1.AdoptReadingLog(std::move(log), record);
   Form1.show();
-  // For unattended runs: appends to an existing log, never replaces it.
-  if (const QString record = ParseCommandLine(arguments).RecordFile; !record.isEmpty())
-    Form1.StartReadingLog(record, true);
   const int status = terminationSignals.Received() ? 0 : app.exec();
   // The window's clean-up follows; what hangs in a sound library is left
   // behind.
