@@ -52,6 +52,9 @@ bool CsvFile::Open(const std::string &Path, CsvOpening Opening,
   ::fstat(Fd_, &status);
   Regular_ = S_ISREG(status.st_mode);
   WasEmpty_ = !Regular_ || status.st_size == 0;
+  // The file just opened, not whatever the path names by now.
+  if (Regular_)
+    ReadFd_ = ::open(("/proc/self/fd/" + std::to_string(Fd_)).c_str(), O_RDONLY | O_CLOEXEC);
   const bool ok = (Regular_ && !WasEmpty_ ? EndTornRow() : true) &&
                   (WasEmpty_ && !Header.empty() ? WriteRow(Header) : true);
   if (!ok) {
@@ -68,7 +71,7 @@ bool CsvFile::EndTornRow() {
   struct stat status {};
   char last = '\n';
   if (::fstat(Fd_, &status) != 0 || status.st_size == 0 ||
-      ::pread(Fd_, &last, 1, status.st_size - 1) != 1 || last == '\n')
+      ::pread(ReadFd_, &last, 1, status.st_size - 1) != 1 || last == '\n')
     return true;
   // The torn row stays as it was, on a line of its own: what it held is
   // not this program's to judge, and the new rows must not be glued to it.
@@ -119,7 +122,7 @@ void CsvFile::CutBackTo(off_t Floor) {
   char chunk[ScanChunk];
   while (end > Floor) {
     const off_t from = std::max(Floor, end - ScanChunk);
-    const ssize_t got = ::pread(Fd_, chunk, static_cast<size_t>(end - from), from);
+    const ssize_t got = ::pread(ReadFd_, chunk, static_cast<size_t>(end - from), from);
     if (got <= 0)
       break;
     const char *found = static_cast<const char *>(::memrchr(chunk, '\n', static_cast<size_t>(got)));
@@ -176,5 +179,7 @@ void CsvFile::Close() {
     ::close(Fd_);
   if (Wake_ >= 0)
     ::close(Wake_);
-  Fd_ = Wake_ = -1;
+  if (ReadFd_ >= 0)
+    ::close(ReadFd_);
+  Fd_ = Wake_ = ReadFd_ = -1;
 }

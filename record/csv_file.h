@@ -63,6 +63,8 @@ private:
   CsvWriteFunction Write_;
   int Fd_ = -1;
   int Wake_ = -1;  // eventfd: Interrupt() makes it readable
+  // The same regular file opened for reading: where the last row ends.
+  int ReadFd_ = -1;
   bool Regular_ = false;
   bool WasEmpty_ = false;
   std::string Error_;

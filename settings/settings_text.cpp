@@ -107,7 +107,7 @@ std::string WithEntry(std::string_view Text, std::string_view Group, std::string
 }
 
 std::optional<std::string> IniValue(std::string_view Value) {
-  bool plain = !Value.empty();
+  bool plain = true;
   for (const char c : Value) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f)

@@ -64,5 +64,22 @@ expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt
 expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt[@]}" --record=
 expect 2 'err:tz4panel: nečekaný argument „extra“' -- "${qt[@]}" --record log.csv extra
 
+# A log that cannot be opened ends an unattended start at once, before the
+# window and the sound: one line on standard error, status 1.
+mkfifo "$scratch/fifo"
+for file in /nonexistent/dir/x.csv "$scratch/fifo" "$scratch"; do
+  expect 1 "err:tz4panel: cannot open the log file $file: $(
+    case $file in
+      /nonexistent/*) echo 'No such file or directory' ;;
+      */fifo) echo 'no process reads from the pipe' ;;
+      *) echo 'Is a directory' ;;
+    esac)" -- "${qt[@]}" --record "$file"
+  if [ "$(wc -l <"$errfile")" -ne 1 ]; then
+    echo "FAIL: --record $file: more than one line on standard error:"
+    cat "$errfile"
+    failures=$((failures + 1))
+  fi
+done
+
 [ "$failures" -eq 0 ] && echo "command line: all cases pass"
 [ "$failures" -eq 0 ]
