@@ -12,6 +12,7 @@
 #include "app/process/window_destroyed_watch.h"
 #include "app/controls/controls.h"
 #include "app/window/main_window.h"
+#include "app/window/reading_record.h"
 #include "app/process/termination_signals.h"
 #include "app/window/settings_file.h"
 
@@ -65,14 +66,19 @@ int main(int argc, char *argv[]) {
     SingleInstance instance(server, SingleInstance::RuntimeDirectory());
     if (!instance.Claim())
       return AnswerSecondStart(instance, server, application.Unattended);
+    // An unattended log that cannot be opened ends the start here, before any
+    // window or sound: nobody would see a message box.
+    std::unique_ptr<QueuedCsvLog> log;
+    if (!record.isEmpty() && !(log = OpenStartingReadingLog(record)))
+      return 1;
     TForm1 Form1(std::move(devices), application,
                  std::make_unique<SettingsFile>(SettingsFile::StandardPath()));
     instance.RaiseOnRequest(&Form1);
     WindowDestroyedWatch destroyedWatch(Form1);
-    Form1.show();
     // For unattended runs: appends to an existing log, never replaces it.
-    if (!record.isEmpty())
-      Form1.StartReadingLog(record, true);
+    if (log)
+      Form1.AdoptReadingLog(std::move(log), record);
+    Form1.show();
     status = terminationSignals.Received() ? 0 : app.exec();
     // The window's clean-up follows; what hangs in a sound library is left
     // behind. A signal that ends with a core (SIGQUIT) ends the same way

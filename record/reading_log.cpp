@@ -13,7 +13,8 @@ constexpr int AmplitudeDecimals = 2;
 
 std::vector<std::string> ReadingLogHeader() {
   return {"čas", "napětí [V]", "proud [A]", "frekvence generátoru [Hz]",
-          "amplituda generátoru [V]", "snížená úroveň vstupu [0/1]"};
+          "amplituda generátoru [V]", "snížená úroveň vstupu [0/1]",
+          "náhradní vstup"};
 }
 
 std::vector<std::string> ReadingLogFields(const ReadingLogRow &Row) {
@@ -22,5 +23,6 @@ std::vector<std::string> ReadingLogFields(const ReadingLogRow &Row) {
           DecimalText(Row.Amperes, AmpereDecimals),
           Row.FrequencyHz ? std::to_string(*Row.FrequencyHz) : std::string(),
           Row.AmplitudeVolts ? DecimalText(*Row.AmplitudeVolts, AmplitudeDecimals) : std::string(),
-          Row.InputLowered ? "1" : "0"};
+          Row.InputLowered ? "1" : "0",
+          Row.InputInstead};
 }

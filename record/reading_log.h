@@ -16,6 +16,10 @@ struct ReadingLogRow {
   std::optional<int32_t> FrequencyHz;
   std::optional<double> AmplitudeVolts;
   bool InputLowered = false;  // the voltage channel's recording level was lowered
+  // The input measured instead of the chosen one while that is missing (as
+  // the window names it); empty when the chosen input, or the default as
+  // chosen, was measured.
+  std::string InputInstead;
 };
 
 std::vector<std::string> ReadingLogHeader();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "settings/echoed_text.h"
+
 namespace {
 
 std::string_view Trimmed(std::string_view Text) {
@@ -46,7 +48,8 @@ void ReadMultiplier(const std::map<std::string, std::string> &Entries, const cha
     Value = *parsed;
     return;
   }
-  Complaints.push_back(std::string(Key) + " = \"" + entry->second +
+  // The value is echoed short and on one line: the file may hold anything.
+  Complaints.push_back(std::string(Key) + " = \"" + EchoedText(entry->second) +
                        "\" is not a multiplier from 0.01 to 100; using 1");
 }
 

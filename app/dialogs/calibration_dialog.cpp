@@ -87,6 +87,11 @@ CalibrationDialog::CalibrationDialog(QWidget *Parent, std::vector<CalibrationRow
   layout->addWidget(new QLabel(QStringLiteral(
       "Přiveďte na přístroj signál, změřte ho spolehlivým měřidlem a jeho údaj zadejte\n"
       "jako skutečnou hodnotu. Údaj přístroje se pak bude shodovat.")));
+  Note_ = new QLabel;
+  Note_->setWordWrap(true);
+  Note_->setAccessibleName(QStringLiteral("upozornění"));
+  Note_->hide();
+  layout->addWidget(Note_);
   layout->addLayout(grid);
   layout->addWidget(Message_);
   auto *bottom = new QHBoxLayout;
@@ -116,3 +121,11 @@ void CalibrationDialog::Say(const QString &Text) {
 }
 
 QString CalibrationDialog::Message() const { return Message_->text(); }
+
+void CalibrationDialog::ShowNote(const QString &Text) {
+  Note_->setText(Text);
+  Note_->setAccessibleDescription(Text);
+  Note_->setVisible(!Text.isEmpty());
+}
+
+QString CalibrationDialog::Note() const { return Note_->text(); }

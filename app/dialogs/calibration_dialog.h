@@ -35,6 +35,10 @@ public:
 
   // Reads every row's reading and multiplier again.
   void Refresh();
+  // A lasting note above the rows (that the settings cannot be kept, and
+  // why); empty hides it.
+  void ShowNote(const QString &Text);
+  QString Note() const;
 
   // For tests and for the window.
   QLineEdit *TrueValueBox(int Row) const { return Rows_[Row].Box; }
@@ -54,5 +58,6 @@ private:
   void Say(const QString &Text);
   std::vector<Row> Rows_;
   QLabel *Message_ = nullptr;
+  QLabel *Note_ = nullptr;
   QTimer *Refresher_ = nullptr;
 };

@@ -8,7 +8,7 @@
 
 DeviceDialog::DeviceDialog(QWidget *Parent, const QString &Title, std::vector<DeviceEntry> Entries,
                            const QString &Current, const QString &InUse,
-                           std::function<void(const QString &Name)> Chosen)
+                           std::function<QString(const QString &Name)> Chosen)
     : QDialog(Parent), Chosen_(std::move(Chosen)) {
   setWindowTitle(Title);
   Entries_.push_back({QString(), QStringLiteral("výchozí")});
@@ -46,13 +46,31 @@ DeviceDialog::DeviceDialog(QWidget *Parent, const QString &Title, std::vector<De
   layout->addWidget(List_);
   if (!InUse.isEmpty())
     layout->addWidget(new QLabel(QStringLiteral("nyní: ") + InUse));
+  Note_ = new QLabel;
+  Note_->setWordWrap(true);
+  Note_->setAccessibleName(QStringLiteral("upozornění"));
+  Note_->hide();
+  layout->addWidget(Note_);
   layout->addWidget(buttons);
   List_->setFocus();
 }
 
 void DeviceDialog::Confirm() {
   const int row = List_->currentRow();
-  if (row >= 0 && row < static_cast<int>(Entries_.size()) && Chosen_)
-    Chosen_(Entries_[row].Name);
+  if (row >= 0 && row < static_cast<int>(Entries_.size()) && Chosen_) {
+    const QString told = Chosen_(Entries_[row].Name);
+    if (!told.isEmpty()) {
+      ShowNote(told);
+      return;
+    }
+  }
   accept();
 }
+
+void DeviceDialog::ShowNote(const QString &Text) {
+  Note_->setText(Text);
+  Note_->setAccessibleDescription(Text);
+  Note_->setVisible(!Text.isEmpty());
+}
+
+QString DeviceDialog::Note() const { return Note_->text(); }

@@ -5,6 +5,7 @@
 // and only a buffer that heard one tone throughout gives that tone to its log
 // row and a point to the sweep.
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,9 +16,13 @@
 #include "app/plot/sweep_plot_window.h"
 #include "app/process/application.h"
 #include "app/window/main_window.h"
+#include "app/window/file_error_text.h"
 #include "app/window/reading_record.h"
+#include "app/window/sound_watch.h"
 #include "generator/amplitude_readout.h"
+#include "record/log_sign.h"
 #include "record/reading_log.h"
+#include "settings/echoed_text.h"
 
 namespace {
 const QString StartLogCaption = QStringLiteral("záznam do souboru…");
@@ -27,6 +32,7 @@ constexpr double MilliamperesPerAmpere = 1000.0;
 // A buffer measured as the level switched, and the one after it, are not
 // taken for a sweep point.
 constexpr int32_t SteadyBuffersForSweep = 2;
+constexpr qint64 LogSignRenewalMs = 1000;
 
 int64_t UnixNowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -69,33 +75,88 @@ void TForm1::SweepPlotItemClick(QObject *) {
   plot->raise();
 }
 
+namespace {
+// A file-size limit (ulimit -f) makes a write fail with EFBIG, and a reader
+// that went away makes it fail with EPIPE, instead of ending the program:
+// the log stops, the measurement goes on.
+void KeepWritesFromEndingTheProgram() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Why the log could not go on, for the user.
+QString StopReason(const CsvLogStop &Stop) {
+  if (Stop.RowsNotTaken())
+    return QStringLiteral("čtenář nebere řádky");
+  return FileErrorText(Stop.ErrorNumber);
+}
+}  // namespace
+
+std::unique_ptr<QueuedCsvLog> OpenStartingReadingLog(const QString &Path) {
+  KeepWritesFromEndingTheProgram();
+  auto log = std::make_unique<QueuedCsvLog>();
+  // For unattended runs: adds to an existing log, never replaces it.
+  if (log->Open(Path.toStdString(), CsvOpening::Append, ReadingLogHeader()))
+    return log;
+  std::fprintf(stderr, "tz4panel: cannot open the log file %s: %s\n",
+               EchoedText(Path.toStdString(), EchoedPathCharacters).c_str(), log->Error().c_str());
+  return nullptr;
+}
+
 bool TForm1::StartReadingLog(const QString &Path, bool Append) {
   StopReadingLog();
-  // A file-size limit (ulimit -f) makes the write fail with EFBIG instead of
-  // ending the program: the log stops, the measurement goes on.
-  std::signal(SIGXFSZ, SIG_IGN);
-  ReadingRecord &r = *Record_;
-  if (!r.Log.Open(Path.toStdString(), Append ? CsvOpening::Append : CsvOpening::Replace,
-                  ReadingLogHeader())) {
-    ReportReadingLogFailure(
-        QStringLiteral("Soubor záznamu „%1“ nelze otevřít: %2.")
-            .arg(Path, QString::fromStdString(r.Log.Error())));
+  KeepWritesFromEndingTheProgram();
+  auto log = std::make_unique<QueuedCsvLog>();
+  if (!log->Open(Path.toStdString(), Append ? CsvOpening::Append : CsvOpening::Replace,
+                 ReadingLogHeader())) {
+    ReportReadingLogFailure(QStringLiteral("Soubor záznamu „%1“ nelze otevřít: %2.")
+                                .arg(Path, FileErrorText(log->ErrorNumber())),
+                            "cannot open the log file " + EchoedText(Path.toStdString(), EchoedPathCharacters) + ": " +
+                                log->Error());
     return false;
   }
-  r.LogPath = Path;
-  ReadingLogItem->Action()->setText(StopLogCaption);
+  AdoptReadingLog(std::move(log), Path);
   return true;
 }
 
-void TForm1::StopReadingLog() {
-  Record_->Log.Close();
-  ReadingLogItem->Action()->setText(StartLogCaption);
+void TForm1::AdoptReadingLog(std::unique_ptr<QueuedCsvLog> Log, const QString &Path) {
+  StopReadingLog();
+  ReadingRecord &r = *Record_;
+  r.Log = std::move(Log);
+  r.LogPath = Path;
+  // Told on the log's own thread; handled on this one.
+  r.Log->WhenStopped([this] {
+    QMetaObject::invokeMethod(this, [this] { ReadingLogStopped(); }, Qt::QueuedConnection);
+  });
+  ReadingLogItem->Action()->setText(StopLogCaption);
+  RefreshLogSign(true);
 }
 
-bool TForm1::ReadingLogRunning() const { return Record_->Log.IsOpen(); }
+void TForm1::StopReadingLog() {
+  ReadingRecord &r = *Record_;
+  if (r.Log) {
+    r.Log->Close();
+    r.Log.reset();
+  }
+  ReadingLogItem->Action()->setText(StartLogCaption);
+  RefreshLogSign(true);
+}
 
-void TForm1::ReportReadingLogFailure(const QString &Message) {
-  std::fprintf(stderr, "tz4panel: %s\n", Message.toUtf8().constData());
+bool TForm1::ReadingLogRunning() const { return Record_->Log != nullptr; }
+
+void TForm1::ReadingLogStopped() {
+  ReadingRecord &r = *Record_;
+  if (!r.Log || !r.Log->Stopped())
+    return;
+  const CsvLogStop stop = r.Log->Stop();
+  StopReadingLog();
+  ReportReadingLogFailure(
+      QStringLiteral("Záznam do souboru „%1“ byl zastaven: %2.").arg(r.LogPath, StopReason(stop)),
+      "the log file " + EchoedText(r.LogPath.toStdString(), EchoedPathCharacters) + " was stopped: " + stop.Text);
+}
+
+void TForm1::ReportReadingLogFailure(const QString &Message, const std::string &ErrorLine) {
+  std::fprintf(stderr, "tz4panel: %s\n", ErrorLine.c_str());
   // Not the modal error box: while it is open no measurement pass runs, and
   // the measurement is to go on untouched. Tests record the message instead.
   if (Application_.ErrorBox) {
@@ -107,6 +168,23 @@ void TForm1::ReportReadingLogFailure(const QString &Message) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   box->show();
+}
+
+void TForm1::RefreshLogSign(bool Now) {
+  ReadingRecord &r = *Record_;
+  // Renewed about once a second: often enough to see the rows come, rarely
+  // enough not to keep the window manager and screen readers busy.
+  if (!Now && r.LogSignAge.isValid() && r.LogSignAge.elapsed() < LogSignRenewalMs)
+    return;
+  r.LogSignAge.start();
+  const QString sign =
+      r.Log ? QString::fromStdString(ReadingLogSign(
+                  QFileInfo(r.LogPath).fileName().toStdString(), r.Log->RowsWritten()))
+            : QString();
+  if (sign == r.LogSign)
+    return;
+  r.LogSign = sign;
+  ComposeCaption();
 }
 
 SweepPlotWindow *TForm1::SweepPlot() {
@@ -162,7 +240,7 @@ void TForm1::RecordMeasuredBuffer() {
       r.BufferSpan.Known() ? r.Matching.ToneHeard(r.BufferSpan.StartNs, r.BufferSpan.EndNs)
                            : std::nullopt;
 
-  if (r.Log.IsOpen()) {
+  if (r.Log) {
     ReadingLogRow row;
     // When the buffer's last frame was at the input, on the wall clock.
     row.UnixMs = UnixNowMs();
@@ -175,12 +253,10 @@ void TForm1::RecordMeasuredBuffer() {
       row.AmplitudeVolts = AmplitudeVolts(tone->Amplitude, State().SourceMultiplier);
     }
     row.InputLowered = s.GainReduced != 0;
-    if (!r.Log.WriteRow(ReadingLogFields(row))) {
-      const QString error = QString::fromStdString(r.Log.Error());
-      StopReadingLog();
-      ReportReadingLogFailure(QStringLiteral("Záznam do souboru „%1“ byl zastaven: %2.")
-                                  .arg(r.LogPath, error));
-    }
+    row.InputInstead = SoundWatch_->InputFallback;
+    // A stopped log says so through WhenStopped.
+    r.Log->Add(ReadingLogFields(row));
+    RefreshLogSign(false);
   }
 
   if (tone && r.SteadyLevelBuffers > SteadyBuffersForSweep &&

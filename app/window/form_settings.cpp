@@ -3,6 +3,7 @@
 // that a chosen device is missing and which one is used instead.
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -26,6 +27,15 @@ QString MultiplierShown(double Multiplier) { return Text(MultiplierText(Multipli
 
 const QString NotPositive = QStringLiteral(
     "Skutečná hodnota musí být kladné číslo (například 0.38 nebo 0,38). Nic se nezměnilo.");
+// A number typed so large that the arithmetic overflows ("1e308").
+const QString TooLarge = QStringLiteral(
+    "Skutečná hodnota %1 je příliš velká: násobek by vyšel mimo rozsah 0.01 až 100. Nic se "
+    "nezměnilo.");
+
+// What the dialogs add when a setting was not kept in the file.
+QString NotKeptNote(const SettingsKeeping &Kept) {
+  return QStringLiteral("Platí jen do konce běhu, nastavení nelze uložit: %1.").arg(Kept.Why);
+}
 
 // How a device is named to people: its description, a monitor marked.
 QString LabelOf(const TSoundDevice &Device) {
@@ -77,15 +87,26 @@ void TForm1::LoadSettings() {
     RefreshAmplitudeReadout();
 }
 
-void TForm1::StoreMultiplier(const char *Key, double Multiplier) {
-  if (Settings_)
-    Settings_->Write(Key, MultiplierText(Multiplier));
+SettingsKeeping TForm1::StoreSetting(const char *Key, const std::string &Value) {
+  return Settings_ ? Settings_->Write(Key, Value) : SettingsKeeping{};
+}
+
+QString TForm1::SettingsTrouble() const {
+  if (!Settings_)
+    return {};
+  const QString trouble = Settings_->Trouble();
+  return trouble.isEmpty()
+             ? QString()
+             : QStringLiteral("Nastavení platí jen do konce běhu: %1.").arg(trouble);
 }
 
 // ------------------------------------------------------------ calibration
 
 QString TForm1::UseMultiplier(const char *Key, double Multiplier, const QString &Instrument) {
   Multiplier = RoundedMultiplier(Multiplier);
+  if (!std::isfinite(Multiplier))
+    return QStringLiteral("Násobek by vyšel mimo rozsah 0.01 až 100. Zkontrolujte zadanou "
+                          "hodnotu a signál; nic se nezměnilo.");
   if (!AcceptableMultiplier(Multiplier))
     return QStringLiteral("Násobek %1 by vyšel mimo rozsah 0.01 až 100. Zkontrolujte zadanou "
                           "hodnotu a signál; nic se nezměnilo.")
@@ -99,8 +120,9 @@ QString TForm1::UseMultiplier(const char *Key, double Multiplier, const QString 
     s.SourceMultiplier = Multiplier;
     RefreshAmplitudeReadout();
   }
-  StoreMultiplier(Key, Multiplier);
-  return QStringLiteral("%1: násobek %2.").arg(Instrument, MultiplierShown(Multiplier));
+  const QString done = QStringLiteral("%1: násobek %2.").arg(Instrument, MultiplierShown(Multiplier));
+  const SettingsKeeping kept = StoreSetting(Key, MultiplierText(Multiplier));
+  return kept.Kept ? done : done + QLatin1Char(' ') + NotKeptNote(kept);
 }
 
 QString TForm1::CalibrateVoltage(const QString &TrueValue) {
@@ -109,6 +131,8 @@ QString TForm1::CalibrateVoltage(const QString &TrueValue) {
     return NotPositive;
   const CalibrationStep step =
       VoltageCalibration(State().VoltageMultiplier, State().VoltageValue, *volts * 1000);
+  if (step.Refusal == CalibrationRefusal::TrueValueNotPositive)
+    return TooLarge.arg(TrueValue.trimmed());
   if (!step.Multiplier)
     return QStringLiteral("Voltmetr ukazuje nulu a z nulového údaje kalibrovat nelze. Přiveďte "
                           "na vstup napětí a zkuste to znovu.");
@@ -121,6 +145,8 @@ QString TForm1::CalibrateCurrent(const QString &TrueValue) {
     return NotPositive;
   const CalibrationStep step =
       CurrentCalibration(State().CurrentMultiplier, State().CurrentValue, *milliamperes);
+  if (step.Refusal == CalibrationRefusal::TrueValueNotPositive)
+    return TooLarge.arg(TrueValue.trimmed());
   if (!step.Multiplier)
     return QStringLiteral("Ampérmetr ukazuje nulu a z nulového údaje kalibrovat nelze. Pusťte "
                           "obvodem proud a zkuste to znovu.");
@@ -133,6 +159,8 @@ QString TForm1::CalibrateSource(const QString &TrueValue) {
     return NotPositive;
   const SourceCalibrationStep step =
       SourceCalibration(State().SourceMultiplier, State().Amplitude, *volts * 1000);
+  if (step.TrueValueNotPositive)
+    return TooLarge.arg(TrueValue.trimmed());
   if (!step.Multiplier)
     return QStringLiteral("Zdroj ukazuje nulu a z nulového údaje kalibrovat nelze. Nastavte "
                           "amplitudu a zkuste to znovu.");
@@ -163,6 +191,7 @@ void TForm1::kalibrace1Click(QObject *) {
                     reset(SourceCalibrationKey, QStringLiteral("zdroj"))});
     Calibration_ = new CalibrationDialog(this, std::move(rows));
   }
+  Calibration_->ShowNote(SettingsTrouble());
   Calibration_->show();
   Calibration_->raise();
   Calibration_->activateWindow();
@@ -186,13 +215,14 @@ void TForm1::OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool 
   DeviceChoice_ = new DeviceDialog(
       this, Title, std::move(entries), Text(Stream.ChosenDevice()),
       inUse.empty() ? QString() : DescriptionOf(Stream, inUse), [this, Input](const QString &Name) {
+        SettingsKeeping kept;
         Application_.Guarded([&] {
-          if (Input)
-            ChooseInputDevice(Name.toStdString());
-          else
-            ChooseOutputDevice(Name.toStdString());
+          kept = Input ? ChooseInputDevice(Name.toStdString())
+                       : ChooseOutputDevice(Name.toStdString());
         });
+        return kept.Kept ? QString() : NotKeptNote(kept);
       });
+  DeviceChoice_->ShowNote(SettingsTrouble());
   DeviceChoice_->show();
   DeviceChoice_->raise();
   DeviceChoice_->activateWindow();
@@ -206,18 +236,18 @@ void TForm1::zvukovyvystup1Click(QObject *) {
   OpenDeviceDialog(*AudioOut1, QStringLiteral("zvukový výstup"), false);
 }
 
-void TForm1::ChooseInputDevice(const std::string &Name) {
-  if (Settings_)
-    Settings_->Write(InputDeviceKey, Name);
+SettingsKeeping TForm1::ChooseInputDevice(const std::string &Name) {
+  const SettingsKeeping kept = StoreSetting(InputDeviceKey, Name);
   AudioIn1->ChooseDevice(Name);
   AudioDeviceChanged(this);
+  return kept;
 }
 
-void TForm1::ChooseOutputDevice(const std::string &Name) {
-  if (Settings_)
-    Settings_->Write(OutputDeviceKey, Name);
+SettingsKeeping TForm1::ChooseOutputDevice(const std::string &Name) {
+  const SettingsKeeping kept = StoreSetting(OutputDeviceKey, Name);
   AudioOut1->ChooseDevice(Name);
   AudioDeviceChanged(this);
+  return kept;
 }
 
 void TForm1::AimMixerAtChosenDevices() {

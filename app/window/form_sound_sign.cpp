@@ -156,7 +156,6 @@ void TForm1::ShowSoundSign(const QString &Text) {
   w.Shown = Text;
   // In the caption: seen where the user looks for the window, read by screen
   // readers as the window's name, and the designed layout stays as it is.
-  setWindowTitle(Text.isEmpty() ? w.DesignedCaption
-                                : w.DesignedCaption + QStringLiteral(" — ") + Text);
+  ComposeCaption();
   setAccessibleDescription(Text);
 }

@@ -24,6 +24,7 @@ class TApplication;
 struct SoundWatch;
 class SweepPlotWindow;
 struct ReadingRecord;
+class QueuedCsvLog;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -151,6 +152,8 @@ public:
   // replaced (the file dialog asked). False, after a message, when the file
   // cannot be opened.
   bool StartReadingLog(const QString &Path, bool Append);
+  // Logs into a file opened already (the command line's, before the window).
+  void AdoptReadingLog(std::unique_ptr<QueuedCsvLog> Log, const QString &Path);
   void StopReadingLog();
   bool ReadingLogRunning() const;
   // The sweep plot window, made on first use.
@@ -162,9 +165,10 @@ public:
   // A stream's device changed: the chosen one went away or came back.
   void AudioDeviceChanged(QObject *Sender);
 
-  // The device choice, stored and applied at once (empty: the default).
-  void ChooseInputDevice(const std::string &Name);
-  void ChooseOutputDevice(const std::string &Name);
+  // The device choice, stored and applied at once (empty: the default);
+  // whether the settings file kept it.
+  SettingsKeeping ChooseInputDevice(const std::string &Name);
+  SettingsKeeping ChooseOutputDevice(const std::string &Name);
   // Sets the window's sign that a chosen device is missing and which one is
   // used instead (empty: clears it).
   void ShowDeviceFallback(const QString &InputInstead, const QString &OutputInstead = {});
@@ -252,12 +256,23 @@ private:
   void TakePlayedTimes();
   void NoteRecordedBuffer();
   void RecordMeasuredBuffer();
-  void ReportReadingLogFailure(const QString &Message);
+  // The message for the window, and its line (English) for the error output.
+  void ReportReadingLogFailure(const QString &Message, const std::string &ErrorLine);
+  void ReadingLogStopped();
+  // The log's sign in the caption; Now renews it at once, else at most about
+  // once a second.
+  void RefreshLogSign(bool Now);
+  // The caption: the designed one, the sound's sign and the log's sign
+  // (form_caption.cpp).
+  void ComposeCaption();
   void SweepStepSet(int32_t Step);
   void SweepStopped();
   // Settings (form_settings.cpp).
   void LoadSettings();
-  void StoreMultiplier(const char *Key, double Multiplier);
+  SettingsKeeping StoreSetting(const char *Key, const std::string &Value);
+  // Why the settings cannot be kept in the file, for the dialogs; empty when
+  // they can.
+  QString SettingsTrouble() const;
   QString CalibrateVoltage(const QString &TrueValue);
   QString CalibrateCurrent(const QString &TrueValue);
   QString CalibrateSource(const QString &TrueValue);

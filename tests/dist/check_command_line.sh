@@ -74,5 +74,22 @@ if command -v xvfb-run >/dev/null; then
   expect 1 "$nodisplay" -- xvfb-run -a "${bad[@]}" sh -c 'DISPLAY="$DISPLAY.5" exec "$0"' "$program"
 fi
 
+# A log that cannot be opened ends an unattended start at once, before the
+# window and the sound: one line on standard error, status 1.
+mkfifo "$scratch/fifo"
+for file in /nonexistent/dir/x.csv "$scratch/fifo" "$scratch"; do
+  expect 1 "err:tz4panel: cannot open the log file $file: $(
+    case $file in
+      /nonexistent/*) echo 'No such file or directory' ;;
+      */fifo) echo 'no process reads from the pipe' ;;
+      *) echo 'Is a directory' ;;
+    esac)" -- "${qt[@]}" --record "$file"
+  if [ "$(wc -l <"$errfile")" -ne 1 ]; then
+    echo "FAIL: --record $file: more than one line on standard error:"
+    cat "$errfile"
+    failures=$((failures + 1))
+  fi
+done
+
 [ "$failures" -eq 0 ] && echo "command line: all cases pass"
 [ "$failures" -eq 0 ]

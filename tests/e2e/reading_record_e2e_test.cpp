@@ -123,7 +123,7 @@ TEST_F(ReadingLog, EachMeasuredBufferGivesOneRowWithItsReadOutsAndTheTone) {
   std::vector<std::pair<std::string, std::string>> logged;
   size_t withTone = 0;
   for (size_t r = 1; r < rows.size(); ++r) {
-    ASSERT_EQ(rows[r].size(), 6u) << r;
+    ASSERT_EQ(rows[r].size(), 7u) << r;
     EXPECT_EQ(rows[r][0].size(), std::string("2026-12-15T16:05:33.084+00:00").size()) << rows[r][0];
     if (logged.empty() || logged.back() != std::pair{rows[r][1], rows[r][2]})
       logged.emplace_back(rows[r][1], rows[r][2]);
@@ -169,9 +169,15 @@ TEST_F(ReadingLog, AFileThatTakesNoMoreStopsTheLogWithAMessageAndMeasuringGoesOn
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Záznam do souboru „%1“ byl zastaven: ").arg(path)))
       << messages[0].toStdString();
-  EXPECT_NE(stderrText.Text().find("tz4panel: Záznam do souboru"), std::string::npos);
+  EXPECT_NE(stderrText.Text().find("tz4panel: the log file " + path.toStdString() + " was stopped: File too large"),
+            std::string::npos);
   EXPECT_EQ(W().ReadingLogItem->Caption(), QStringLiteral("záznam do souboru…"));
-  EXPECT_GE(QFileInfo(path).size(), 1000);
+  // Whole rows up to the limit, the last one complete.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray kept = file.readAll();
+  EXPECT_GE(kept.size(), 1024 - 200);
+  EXPECT_TRUE(kept.endsWith("\r\n"));
 
   // The measurement goes on: new buffers keep arriving and are measured.
   const std::array<int32_t, 44100> last = S().InputSamples;

@@ -3,12 +3,22 @@
 // choice of sound devices with the sign of a missing one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <cstdio>
+#include <functional>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "app/dialogs/calibration_dialog.h"
+#include "app/dialogs/device_dialog.h"
 #include "settings/panel_settings.h"
 #include "tests/support/form_fixture.h"
 
@@ -175,10 +185,176 @@ TEST(SettingsMenu, TheUsersFileIsTz4panelConfUnderTheConfigHome) {
   qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
   EXPECT_EQ(SettingsFile::StandardPath(), dir.path() + "/tz4panel/tz4panel.conf");
   // Written where it is missing, folder and all.
-  EXPECT_TRUE(SettingsFile(SettingsFile::StandardPath()).Write(VoltageCalibrationKey, "2"));
+  EXPECT_TRUE(SettingsFile(SettingsFile::StandardPath()).Write(VoltageCalibrationKey, "2").Kept);
   EXPECT_TRUE(QFile::exists(dir.path() + "/tz4panel/tz4panel.conf"));
   if (saved.isNull())
     qunsetenv("XDG_CONFIG_HOME");
   else
     qputenv("XDG_CONFIG_HOME", saved);
+}
+
+namespace {
+enum class Kept { Written, Refused };
+}  // namespace
+
+// Each kind of thing that may stand at the settings file's path: what is
+// fit is written (a link followed to its target and kept), anything else is
+// never read nor overwritten, and the dialog says why while the calibration
+// holds for this run.
+TEST(SettingsMenu, TheSettingsFileIsWrittenOnlyWhereItIsSafeAndTheDialogSaysWhyNot) {
+  const QByteArray settings = "; my own comment\n[calibration]\nvoltage=1\n";
+  struct Case {
+    const char *Name;
+    // Makes what stands at Path (in Dir); returns the file whose bytes must
+    // stay, empty when it is to be written.
+    std::function<QString(const QString &Dir, const QString &Path)> Make;
+    Kept Outcome;
+    const char *Why;  // in the dialog's message
+  };
+  const auto write = [](const QString &Path, const QByteArray &Bytes) {
+    QFile file(Path);
+    return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size();
+  };
+  const Case cases[] = {
+      {"regular", [&](const QString &, const QString &P) { write(P, settings); return QString(); },
+       Kept::Written, ""},
+      {"link to a regular file",
+       [&](const QString &D, const QString &P) {
+         write(D + "/mine.conf", settings);
+         QFile::link("mine.conf", P);
+         return QString();
+       },
+       Kept::Written, ""},
+      {"link to another user's file",
+       [&](const QString &D, const QString &P) {
+         write(D + "/notes.txt", settings);
+         if (chown((D + "/notes.txt").toLocal8Bit().constData(), 65534, 65534) != 0)
+           return QStringLiteral("skip");
+         QFile::link(D + "/notes.txt", P);
+         return D + "/notes.txt";
+       },
+       Kept::Refused, "patří jinému uživateli"},
+      {"directory", [&](const QString &, const QString &P) { QDir().mkdir(P); return QString("dir"); },
+       Kept::Refused, "není obyčejný soubor"},
+      {"FIFO",
+       [&](const QString &, const QString &P) {
+         mkfifo(P.toLocal8Bit().constData(), 0600);
+         return QString("fifo");
+       },
+       Kept::Refused, "není obyčejný soubor"},
+      {"link to a device node",
+       [&](const QString &D, const QString &P) {
+         if (mknod((D + "/zero").toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+           return QStringLiteral("skip");
+         QFile::link(D + "/zero", P);
+         return QString("dev");
+       },
+       Kept::Refused, "není obyčejný soubor"},
+      {"larger than 1 MiB",
+       [&](const QString &, const QString &P) {
+         write(P, settings + QByteArray(1100 * 1024, ';'));
+         return P;
+       },
+       Kept::Refused, "příliš velký"},
+      {"junk",
+       [&](const QString &D, const QString &P) {
+         write(D + "/notes.txt", "My important notes\nvoltage=100%\n");
+         QFile::link(D + "/notes.txt", P);
+         return D + "/notes.txt";
+       },
+       Kept::Refused, "není soubor nastavení tohoto programu (řádek 1)"},
+      {"folder is a file",
+       [&](const QString &D, const QString &) {
+         write(D + "/config", "x");
+         return QString();
+       },
+       Kept::Refused, "část cesty není složka"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString path = QString(c.Name) == "folder is a file" ? dir.filePath("config/tz4panel.conf")
+                                                               : dir.filePath("tz4panel.conf");
+    const QString kept = c.Make(dir.path(), path);
+    if (kept == "skip") {
+      std::printf("(%s: not made here, needs root)\n", c.Name);
+      continue;
+    }
+    const QByteArray before = kept.size() > 4 ? FileText(kept).toUtf8() : QByteArray();
+    FormFixture f(path, [](FakeAudioIn &, FakeAudioOut &, FakeMixer &) {});
+    f.Form->kalibrace1->OnClick();
+    CalibrationDialog *dialog = f.Form->Calibration();
+    dialog->TrueValueBox(2)->setText("0.30");
+    dialog->CalibrateButton(2)->click();
+    // The calibration holds for this run either way.
+    EXPECT_EQ(f.S().SourceMultiplier, 2.9932);
+    EXPECT_EQ(f.Form->Panel6->Caption(), "0.30 V");
+    if (c.Outcome == Kept::Written) {
+      EXPECT_EQ(dialog->Message(), QStringLiteral("zdroj: násobek 2.9932."));
+      EXPECT_TRUE(dialog->Note().isEmpty());
+      EXPECT_EQ(FileText(path), QString::fromUtf8(settings) + "source=2.9932\n");
+      EXPECT_EQ(QFileInfo(path).isSymLink(), QString(c.Name).startsWith("link"));
+      // Only the file itself in the folder: no temporary file left behind.
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(),
+                QString(c.Name).startsWith("link") ? 2 : 1);
+    } else {
+      EXPECT_TRUE(dialog->Message().startsWith(
+          QStringLiteral("zdroj: násobek 2.9932. Platí jen do konce běhu, nastavení nelze uložit: ")))
+          << dialog->Message().toStdString();
+      EXPECT_TRUE(dialog->Message().contains(QString::fromUtf8(c.Why))) << dialog->Message().toStdString();
+      if (kept.size() > 4)
+        EXPECT_EQ(FileText(kept).toUtf8(), before) << "never overwritten";
+      // Said at once when the dialog opens again.
+      f.Form->kalibrace1->OnClick();
+      EXPECT_TRUE(dialog->Note().startsWith(QStringLiteral("Nastavení platí jen do konce běhu: ")))
+          << dialog->Note().toStdString();
+    }
+    if (QString(c.Name) == "directory")
+      EXPECT_TRUE(QFileInfo(path).isDir());
+    if (QString(c.Name) == "FIFO")
+      EXPECT_EQ(QFileInfo(path).isFile(), false);
+  }
+}
+
+TEST(SettingsMenu, ADeviceChoiceThatCannotBeKeptIsUsedAndTheDialogSaysSo) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("tz4panel.conf");
+  QDir().mkdir(path);
+  FormFixture f(path, [](FakeAudioIn &In, FakeAudioOut &, FakeMixer &) {
+    In.Offer({{"line1", "Line 1"}, {"line2", "Line 2"}});
+  });
+  f.Form->zvukovyvstup1->OnClick();
+  DeviceDialog *dialog = f.Form->DeviceChoice();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Note(),
+            QStringLiteral("Nastavení platí jen do konce běhu: „%1“ není obyčejný soubor.").arg(path));
+  dialog->List()->setCurrentRow(2);
+  emit dialog->List()->itemActivated(dialog->List()->currentItem());
+  EXPECT_EQ(f.In->ChosenDevice(), "line2");
+  EXPECT_TRUE(dialog->isVisible()) << "stays open to say it";
+  EXPECT_EQ(dialog->Note(), QStringLiteral("Platí jen do konce běhu, nastavení nelze uložit: „%1“ "
+                                           "není obyčejný soubor.")
+                                .arg(path));
+}
+
+TEST(SettingsMenu, ARefusedMultiplierSaysWhy) {
+  FormFixture f;
+  f.Form->kalibrace1->OnClick();
+  CalibrationDialog *dialog = f.Form->Calibration();
+  f.In->Deliver(Frames(8000, 1000));
+  f.Access().Pass();
+  for (int row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    dialog->TrueValueBox(row)->setText("1e308");
+    dialog->CalibrateButton(row)->click();
+    // The typed value overflows (volts to millivolts) or the multiplier
+    // comes out far too large; never "reads zero", which it does not.
+    EXPECT_TRUE(dialog->Message().contains(QStringLiteral("by vyšel mimo rozsah 0.01 až 100")))
+        << dialog->Message().toStdString();
+    EXPECT_FALSE(dialog->Message().contains(QStringLiteral("nul")));
+  }
+  EXPECT_EQ(dialog->Message(),
+            QStringLiteral("Skutečná hodnota 1e308 je příliš velká: násobek by vyšel mimo rozsah "
+                           "0.01 až 100. Nic se nezměnilo."));
+  EXPECT_EQ(f.S().SourceMultiplier, 1.0);
 }
