@@ -27,6 +27,7 @@ int main(int argc, char *argv[]) {
   if (auto status = AnswerCommandLine(arguments))
     return *status;
   InstallFontSubstitutes();
+  const QtCzechTexts czechTexts;
   // A second panel on the same display touches nothing: the first one comes
   // to the front instead.
   SingleInstance instance(SingleInstance::CurrentDisplay(), SingleInstance::RuntimeDirectory());
