@@ -52,6 +52,7 @@ int main(int argc, char *argv[]) {
   InstallFontSubstitutes();
   // A start to log readings is unattended: nothing may wait for a click.
   const QString record = ParseCommandLine(arguments).RecordFile;
+  const QtCzechTexts czechTexts;
   TApplication application;
   application.Unattended = !record.isEmpty();
   // Before the window: a signal during start-up still ends the program

@@ -22,6 +22,8 @@ TZ4_BUILD_PACKAGES+=(libpipewire-0.3-dev)
 # by CMake, but does not depend on them.
 TZ4_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 TZ4_RUN_PACKAGES=(fonts-dejavu-core fonts-liberation libasound2-plugins)
+# Qt's own Czech texts: the standard dialogs and their buttons.
+TZ4_RUN_PACKAGES+=(qt6-translations-l10n)
 TZ4_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth pulseaudio-utils)
 # A private desktop accessibility bus and an assistive tool that reads it.
 TZ4_TEST_PACKAGES+=(dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi)

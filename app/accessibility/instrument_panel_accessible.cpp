@@ -2,6 +2,7 @@
 
 #include "app/accessibility/instrument_accessible.h"
 #include "app/accessibility/instrument_panel.h"
+#include "app/accessibility/line_edit_accessible.h"
 #include "app/accessibility/slider_accessible.h"
 #include "app/accessibility/spoken_notice.h"
 
@@ -52,6 +53,8 @@ QAccessibleInterface *ProgramAccessibleFactory(const QString &, QObject *Object)
       return new SliderAccessible(slider, reading);
   if (auto *panel = widget->findChild<InstrumentPanel *>(QString(), Qt::FindDirectChildrenOnly))
     return new InstrumentPanelAccessible(widget, panel);
+  if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    return new LineEditAccessible(edit);
   return nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The accessible interface of a widget that carries an InstrumentPanel, and
 // the factory that gives the program's widgets their interfaces: the panel,
-// the instruments on it, the sliders with a SliderReading and spoken notices.
+// the instruments on it, the sliders with a SliderReading, spoken notices and
+// every edit box (read whole).
 
 #include <QAccessibleWidget>
 #include <QPointer>

@@ -208,7 +208,18 @@ void TEdit::SetColors(QRgb Background, QRgb FontColor) {
   setPalette(palette);
 }
 
-TComboBox::TComboBox(QWidget *Parent) : QComboBox(Parent) { setEditable(true); }
+TComboBox::TComboBox(QWidget *Parent) : QComboBox(Parent) {
+  // White like the edit boxes beside it, its text drawn as any other.
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Button, palette.color(QPalette::Base));
+  palette.setColor(QPalette::PlaceholderText, palette.color(QPalette::Text));
+  setPalette(palette);
+}
+
+void TComboBox::SetText(const QString &Text) {
+  setPlaceholderText(Text);
+  setCurrentIndex(-1);
+}
 
 TButton::TButton(QWidget *Parent) : QPushButton(Parent) {
   connect(this, &QPushButton::clicked, this, [this] { if (OnClick) OnClick(); });

@@ -132,10 +132,16 @@ public:
   void SetColors(QRgb Background, QRgb FontColor);
 };
 
+// A drop-down list. Its text at start is a caption of its own, shown until
+// an item is chosen; nothing can be typed into it.
 class TComboBox : public QComboBox {
   Q_OBJECT
 public:
   explicit TComboBox(QWidget *Parent);
+  // Shows Text with no item chosen.
+  void SetText(const QString &Text);
+  // What the box shows: the chosen item, or the text set while none is.
+  QString Text() const { return currentIndex() < 0 ? placeholderText() : currentText(); }
 };
 
 class TButton : public QPushButton {

@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -65,4 +67,22 @@ void TApplication::Guarded(const std::function<void()> &Action) {
   } catch (const std::exception &error) {
     ShowException(QString::fromUtf8(error.what()));
   }
+}
+
+QtCzechTexts::QtCzechTexts() {
+  // Czech whatever the desktop's language: every text of the window is.
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  Loaded_ = Translator_.load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(&Translator_);
+  if (!Loaded_)
+    std::fprintf(stderr,
+                 "tz4panel: Qt's Czech texts not found in %s (package qt6-translations-l10n); "
+                 "standard dialogs stay English\n",
+                 folder.toLocal8Bit().constData());
+}
+
+QtCzechTexts::~QtCzechTexts() {
+  if (Loaded_)
+    QCoreApplication::removeTranslator(&Translator_);
 }

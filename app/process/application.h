@@ -1,8 +1,9 @@
 #pragma once
 // The application object: the idle event of the message loop and the standard
-// error box.
+// error box; and Qt's own texts in Czech.
 
 #include <QObject>
+#include <QTranslator>
 #include <functional>
 
 class QWidget;
@@ -43,4 +44,22 @@ private:
   bool InErrorBox_ = false;
   long long IdleCount_ = 0;
   QMetaObject::Connection Hook_;
+};
+
+// Qt's own texts in Czech while it lives: the standard dialogs (file
+// choice, "replace the file?") and their buttons speak the window's
+// language. Made after the QApplication, before the first dialog. Without
+// Qt's translations installed (package qt6-translations-l10n) one line on
+// stderr says so and those texts stay English.
+class QtCzechTexts {
+public:
+  QtCzechTexts();
+  ~QtCzechTexts();
+  QtCzechTexts(const QtCzechTexts &) = delete;
+  QtCzechTexts &operator=(const QtCzechTexts &) = delete;
+  bool Loaded() const { return Loaded_; }
+
+private:
+  QTranslator Translator_;
+  bool Loaded_ = false;
 };

@@ -1,9 +1,11 @@
 #include "app/window/form_accessibility.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <utility>
 
 #include "app/accessibility/instrument_panel.h"
+#include "app/accessibility/instrument_panel_accessible.h"
 #include "app/window/main_window.h"
 #include "app/accessibility/slider_accessible.h"
 #include "generator/amplitude_readout.h"
@@ -87,6 +89,10 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
   Form.Edit216->setAccessibleName(QStringLiteral("do frekvence, Hz"));
   Form.Edit223->setAccessibleName(QStringLiteral("krok změny frekvence, Hz"));
   Form.Edit222->setAccessibleName(QStringLiteral("prodleva mezi kroky, s"));
+  // The step's "ručně" / "automaticky" is a choice offered by the design
+  // that the sweep does not read: a list to pick from, and it says so.
+  Form.ComboBox212->setAccessibleName(QStringLiteral("krok změny frekvence, způsob"));
+  Form.ComboBox212->setAccessibleDescription(QStringLiteral("volba rozmítání nemění"));
   // Tab runs in reading order, and the first focus lands on the first
   // instrument shown: the instruments top to bottom, the sliders, then the
   // sweep row left to right. Qt 6.4 moves nothing behind the last widget of
@@ -134,6 +140,10 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
   }
   // The amplitude box lies below the client area, never seen.
   Form.Edit2->setFocusPolicy(Qt::NoFocus);
+  // Every edit box is read whole: drop what the toolkit may have made for
+  // them before the program's interfaces were there.
+  for (QLineEdit *edit : Form.findChildren<QLineEdit *>())
+    RenewAccessibleInterface(edit);
 
   return panel;
 }

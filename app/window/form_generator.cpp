@@ -62,8 +62,14 @@ void TForm1::RefreshAmplitudeReadout() {
   const AmplitudeReadout readout = AmplitudeReadoutFor(TrackBar1->Position(), State().SourceMultiplier);
   State().Amplitude = readout.Amplitude;
   State().SourceNeedleX = readout.SourceNeedleX;
-  Panel10->SetCaption(Text(readout.VoltageText));
-  Panel6->SetCaption(Text(readout.VoltageText));
+  ShowSourceVoltage();
+}
+
+void TForm1::ShowSourceVoltage() {
+  const QString text =
+      Text(AmplitudeReadoutFor(TrackBar1->Position(), State().SourceMultiplier).VoltageText);
+  Panel10->SetCaption(text);
+  Panel6->SetCaption(text);
 }
 
 void TForm1::TrackBar1Change(QObject *) {

@@ -25,8 +25,8 @@
 #include "settings/echoed_text.h"
 
 namespace {
-const QString StartLogCaption = QStringLiteral("záznam do souboru…");
-const QString StopLogCaption = QStringLiteral("zastavit záznam");
+const QString StartLogCaption = QStringLiteral("&záznam do souboru…");
+const QString StopLogCaption = QStringLiteral("&zastavit záznam");
 constexpr double MillivoltsPerVolt = 1000.0;
 constexpr double MilliamperesPerAmpere = 1000.0;
 // A buffer measured as the level switched, and the one after it, are not
@@ -43,11 +43,11 @@ int64_t UnixNowMs() {
 
 void TForm1::CreateRecordMenu() {
   Record_ = std::make_unique<ReadingRecord>();
-  QMenu *menu = MainMenu1->addMenu(QStringLiteral("&ZÁZNAM"));
+  QMenu *menu = MainMenu1->addMenu(QStringLiteral("ZÁZNA&M"));
   menu->setFont(MainMenu1->font());
   RecordMenu = new TMenuItem(this, menu->menuAction(), menu);
   ReadingLogItem = new TMenuItem(this, menu->addAction(StartLogCaption));
-  SweepPlotItem = new TMenuItem(this, menu->addAction(QStringLiteral("průběh rozmítání")));
+  SweepPlotItem = new TMenuItem(this, menu->addAction(QStringLiteral("&průběh rozmítání")));
   const auto guarded = [this](void (TForm1::*Handler)(QObject *)) -> TNotifyEvent {
     return [this, Handler] { Application_.Guarded([&] { (this->*Handler)(this); }); };
   };

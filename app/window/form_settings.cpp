@@ -82,9 +82,8 @@ void TForm1::LoadSettings() {
   // Before the streams start: they open on the chosen devices straight away.
   AudioIn1->ChooseDevice(v.Devices.Input);
   AudioOut1->ChooseDevice(v.Devices.Output);
-  // The generator's read-outs show the calibrated voltage from the start.
-  if (v.Calibration.Source != 1.0)
-    RefreshAmplitudeReadout();
+  // The generator's read-outs take the calibrated voltage from start-up,
+  // which also leaves the source needle where start-up expects it.
 }
 
 SettingsKeeping TForm1::StoreSetting(const char *Key, const std::string &Value) {

@@ -126,10 +126,21 @@ void TForm1::WatchOutput(bool Running) {
 }
 
 void TForm1::AudioIn1Moved(const std::string &Device) {
-  SoundWatch_->MovedTo = Device;
-  if (!Device.empty())
-    std::fprintf(stderr, "tz4panel: the sound server moved the recording to another input: %s\n",
-                 Device.c_str());
+  // Following the default input is what the user chose ("výchozí"): when the
+  // server's default changes, the recording goes with it and measures what
+  // was asked for. Only a chosen device that the server moved away from is
+  // a warning.
+  if (AudioIn1->ChosenDevice().empty()) {
+    SoundWatch_->MovedTo.clear();
+    if (!Device.empty())
+      std::fprintf(stderr, "tz4panel: the recording follows the default input, now: %s\n",
+                   Device.c_str());
+  } else {
+    SoundWatch_->MovedTo = Device;
+    if (!Device.empty())
+      std::fprintf(stderr, "tz4panel: the sound server moved the recording to another input: %s\n",
+                   Device.c_str());
+  }
   RefreshSoundSign();
 }
 

@@ -148,6 +148,9 @@ void TForm1::FormCreate(QObject *) {
   ToneFrequency = 50;
   TrackBar1->SetPosition(30);
   s.Amplitude = TrackBar1->Position() * 100;
+  // The read-outs' designed captions are placeholders: from the start they
+  // say what the generator plays, whichever of them a menu command shows.
+  ShowSourceVoltage();
   s.VoltageGain = 0.865;
   // The current factor starts a little below the 0.03 that the first return
   // to full recording level sets.

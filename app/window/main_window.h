@@ -239,6 +239,9 @@ private:
   // Generator (form_generator.cpp): steps 1 to 4 of TrackBar1Change, shared
   // with the sweep's menu command.
   void RefreshAmplitudeReadout();
+  // Both voltage read-outs of the generator: the voltage the amplitude
+  // slider sets, calibrated.
+  void ShowSourceVoltage();
 
   // Whether sound runs, and the sign when it does not (form_sound_sign.cpp).
   void StartSoundWatch();

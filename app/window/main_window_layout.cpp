@@ -188,7 +188,7 @@ void TForm1::CreateControls() {
   ComboBox212->setGeometry(400, 4, 89, 21);
   ComboBox212->setFont(MakeFont(rowFont(Colors::Black)));
   ComboBox212->addItems({QStringLiteral("   ručně"), QStringLiteral("automaticky"), QString()});
-  ComboBox212->setEditText(QStringLiteral("       ručně "));
+  ComboBox212->SetText(QStringLiteral("       ručně "));
   Edit222 = MakeEdit(Panel215, 656, 4, 25, 21, QStringLiteral("1"), rowFont(Colors::Black));
   Edit223 = MakeEdit(Panel215, 488, 4, 35, 21, QStringLiteral("10"), rowFont(Colors::Black));
   Button203 = new TButton(Panel215);
@@ -235,24 +235,29 @@ void TForm1::CreateMenu() {
     return item;
   };
 
+  // Every menu on the bar and every command within one menu has an access
+  // key of its own: Alt+letter must open one menu, and a letter in an open
+  // menu must choose one command, never take turns between two.
   volba = topItem(Blanks(5) + QStringLiteral("volba   &VOLTMETRU") + Blanks(58));
-  rukovstejnosmrnvoltmetr1 = command(volba, QStringLiteral("ručkový střídavý voltmetr "));
-  rukovstdavvoltmetr1 = command(volba, QStringLiteral("digitální střídavý voltmetr "));
-  NEZOBRAZITVOLTMETR1 = command(volba, QStringLiteral("NEZOBRAZIT VOLTMETR"));
-  rukovstdavvoltmetr1->SetDefault(true);
+  rukovstejnosmrnvoltmetr1 = command(volba, QStringLiteral("&ručkový střídavý voltmetr "));
+  rukovstdavvoltmetr1 = command(volba, QStringLiteral("&digitální střídavý voltmetr "));
+  NEZOBRAZITVOLTMETR1 = command(volba, QStringLiteral("&NEZOBRAZIT VOLTMETR"));
+  // The bold entry names the mode shown, and the window starts with the
+  // needle voltmeter.
+  rukovstejnosmrnvoltmetr1->SetDefault(true);
 
   Volbamicchpstrojamprmetr1 = topItem(Blanks(9) + QStringLiteral("volba   &AMPÉRMETRU") + Blanks(15));
-  rukovstejnosmrnamprmetr1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("ručkový střídavý ampérmetr "));
-  digitlnstdavamprmetr50Hz1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("digitální střídavý ampérmetr "));
-  NEZOBRAZITAMPRMETR1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("NEZOBRAZIT AMPÉRMETR"));
+  rukovstejnosmrnamprmetr1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("&ručkový střídavý ampérmetr "));
+  digitlnstdavamprmetr50Hz1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("&digitální střídavý ampérmetr "));
+  NEZOBRAZITAMPRMETR1 = command(Volbamicchpstrojamprmetr1, QStringLiteral("&NEZOBRAZIT AMPÉRMETR"));
 
   mixnpult1 = topItem(Blanks(60) + QStringLiteral("volba   &ZDROJE") + Blanks(1));
-  zobrazitvoltmetrstejnosmrnhozdroje3 = command(mixnpult1, QStringLiteral("ručkový voltmetr střídavého zdroje "));
-  digitlnvoltmetrstejnosmrnhozdroje2 = command(mixnpult1, QStringLiteral("digitální voltmetr střídavého zdroje "));
+  zobrazitvoltmetrstejnosmrnhozdroje3 = command(mixnpult1, QStringLiteral("&ručkový voltmetr střídavého zdroje "));
+  digitlnvoltmetrstejnosmrnhozdroje2 = command(mixnpult1, QStringLiteral("&digitální voltmetr střídavého zdroje "));
   digitlnvoltmetrstdavhozdroje50Hz1 = command(
-      mixnpult1, QStringLiteral("digitální voltmetr střídavého zdroje  a digitální měřič frekvence "));
-  automat1 = command(mixnpult1, QStringLiteral("automatický generátor"));
-  zobrazitvoltmetrstejnosmrnhozdroje4 = command(mixnpult1, QStringLiteral("NEZOBRAZIT VOLTMETR ZDROJE"));
+      mixnpult1, QStringLiteral("digitální voltmetr střídavého zdroje  a digitální měřič &frekvence "));
+  automat1 = command(mixnpult1, QStringLiteral("&automatický generátor"));
+  zobrazitvoltmetrstejnosmrnhozdroje4 = command(mixnpult1, QStringLiteral("&NEZOBRAZIT VOLTMETR ZDROJE"));
 
   // The designed three fill the bar to its end. The record menu and the
   // settings menu follow them; "volba ZDROJE" gives up as many of its leading

@@ -32,6 +32,7 @@ done
 # The dependencies come from the libraries the program really links.
 grep -q '^ Depends:.*libqt6widgets6' <<<"$info" || fail "Depends lacks the linked Qt library"
 grep -q '^ Depends:.*libqt6charts6' <<<"$info" || fail "Depends lacks Qt Charts, which the sweep plot links"
+grep -q '^ Depends:.*qt6-translations-l10n' <<<"$info" || fail "Depends lacks Qt's translations, which make the standard dialogs Czech"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for path in ./usr/bin/tz4panel \

@@ -31,6 +31,8 @@ share/doc/tz4panel/docs/screenshots/calibration.png
 share/doc/tz4panel/docs/screenshots/digital.png
 share/doc/tz4panel/docs/screenshots/hidden.png
 share/doc/tz4panel/docs/screenshots/input-choice.png
+share/doc/tz4panel/docs/screenshots/menu-record.png
+share/doc/tz4panel/docs/screenshots/menu-settings.png
 share/doc/tz4panel/docs/screenshots/readouts-wide.png
 share/doc/tz4panel/docs/screenshots/start.png
 share/doc/tz4panel/docs/screenshots/sweep-plot.png

@@ -20,12 +20,13 @@ std::string ShownReadouts(const TForm1 &W) {
   return shown;
 }
 
-// The entries of a submenu drawn in bold, by caption.
+// The entries of a submenu drawn in bold, by caption as shown (without the
+// access key's mark).
 std::vector<std::string> BoldEntries(const TMenuItem &Submenu) {
   std::vector<std::string> bold;
   for (const QAction *action : Submenu.Submenu()->actions())
     if (action->font().bold())
-      bold.push_back(action->text().toStdString());
+      bold.push_back(QString(action->text()).remove(QLatin1Char('&')).toStdString());
   return bold;
 }
 

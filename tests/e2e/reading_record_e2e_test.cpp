@@ -100,7 +100,7 @@ TEST_F(ReadingLog, EachMeasuredBufferGivesOneRowWithItsReadOutsAndTheTone) {
   }
   LinePlayer player(LineSignal({{{ChannelWave::Sine, 9000, 1003}, {ChannelWave::Sine, 5000, 1503}, 10}}));
   ASSERT_TRUE(W().StartReadingLog(path, true));
-  EXPECT_EQ(W().ReadingLogItem->Caption(), QStringLiteral("zastavit záznam"));
+  EXPECT_EQ(W().ReadingLogItem->Caption(), QStringLiteral("&zastavit záznam"));
 
   // The read-outs of each measurement pass, in order, whenever they changed:
   // a new buffer changes them (the signal's buffers differ in their phase).
@@ -115,7 +115,7 @@ TEST_F(ReadingLog, EachMeasuredBufferGivesOneRowWithItsReadOutsAndTheTone) {
       },
       4);
   W().StopReadingLog();
-  EXPECT_EQ(W().ReadingLogItem->Caption(), QStringLiteral("záznam do souboru…"));
+  EXPECT_EQ(W().ReadingLogItem->Caption(), QStringLiteral("&záznam do souboru…"));
 
   const auto rows = CsvRows(path);
   ASSERT_GE(rows.size(), 10u);
@@ -171,7 +171,7 @@ TEST_F(ReadingLog, AFileThatTakesNoMoreStopsTheLogWithAMessageAndMeasuringGoesOn
       << messages[0].toStdString();
   EXPECT_NE(stderrText.Text().find("tz4panel: the log file " + path.toStdString() + " was stopped: File too large"),
             std::string::npos);
-  EXPECT_EQ(W().ReadingLogItem->Caption(), QStringLiteral("záznam do souboru…"));
+  EXPECT_EQ(W().ReadingLogItem->Caption(), QStringLiteral("&záznam do souboru…"));
   // Whole rows up to the limit, the last one complete.
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

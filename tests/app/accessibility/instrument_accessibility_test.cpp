@@ -307,3 +307,48 @@ TEST(InstrumentAccessibility, OnlyTheFocusedInstrumentSpeaksAndOnlyMeaningfulCha
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].Instrument, "voltmetr");
 }
+
+// A screen reader speaks a box's line run by run as the text attributes
+// divide it: each value box gives its whole value in one run, also when the
+// focus has selected it all, and an assistive tool can still type into it.
+// The step's "ručně" box is a list to pick from, not a box to type in.
+TEST(InstrumentAccessibility, SweepBoxesReadTheirWholeValue) {
+  FormFixture f;
+  TForm1 &w = *f.Form;
+  w.automat1Click(nullptr);
+  for (TEdit *box : {w.Edit206, w.Edit216, w.Edit223, w.Edit222}) {
+    const QString value = box->Text();
+    SCOPED_TRACE(value.toStdString());
+    QAccessibleInterface *object = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface *text = object->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(object->text(QAccessible::Value), value);
+    EXPECT_EQ(text->characterCount(), value.size());
+    EXPECT_EQ(text->text(0, -1), value);
+    for (int offset = 0; offset < value.size(); ++offset) {
+      int start = -1, end = -1;
+      text->attributes(offset, &start, &end);
+      EXPECT_EQ(start, 0) << "run at " << offset;
+      EXPECT_EQ(end, value.size()) << "run at " << offset;
+    }
+    box->selectAll();
+    ASSERT_EQ(text->selectionCount(), 1);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->text(start, end), value);
+  }
+  QAccessibleEditableTextInterface *typing =
+      QAccessible::queryAccessibleInterface(w.Edit206)->editableTextInterface();
+  ASSERT_NE(typing, nullptr);
+  typing->insertText(3, QStringLiteral("0"));
+  EXPECT_EQ(w.Edit206->Text(), "1000");
+  // The label boxes refuse it.
+  QAccessible::queryAccessibleInterface(w.Edit225)->editableTextInterface()->insertText(0, "x");
+  EXPECT_TRUE(w.Edit225->Text().startsWith(QStringLiteral("od frekvence")));
+
+  QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(w.ComboBox212);
+  EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+  EXPECT_FALSE(combo->state().editable);
+  for (int i = 0; i < combo->childCount(); ++i)
+    EXPECT_NE(combo->child(i)->role(), QAccessible::EditableText);
+}

@@ -2,9 +2,14 @@
 // with its caption and visibility.
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "tests/support/form_fixture.h"
 
@@ -43,9 +48,10 @@ TEST(Layout, ControlsStandWhereDesignedWithTheirCaptions) {
       {"Panel17", w.Panel17, {9, 48, 83, 14}, QStringLiteral("střídavý zdroj"), true},
       {"Panel3", w.Panel3, {200, 9, 400, 120}, "123 mA", false},
       {"Panel2", w.Panel2, {200, 173, 400, 120}, "3.28 V", false},
-      {"Panel6", w.Panel6, {0, 337, 398, 120}, " 0.10 V", false},
+      // The generator's voltage read-outs say from the start what it plays.
+      {"Panel6", w.Panel6, {0, 337, 398, 120}, "0.10 V", false},
       {"Panel5", w.Panel5, {398, 337, 398, 120}, " 50 Hz", false},
-      {"Panel10", w.Panel10, {208, 337, 398, 120}, " 0.00 V", false},
+      {"Panel10", w.Panel10, {208, 337, 398, 120}, "0.10 V", false},
       {"Panel14", w.Panel14, {0, 506, 65, 35}, "amplituda", true},
       {"TrackBar1", w.TrackBar1, {64, 507, 305, 30}, {}, true},
       {"Panel18", w.Panel18, {368, 506, 121, 35}, panel18Caption, true},
@@ -74,7 +80,12 @@ TEST(Layout, ControlsStandWhereDesignedWithTheirCaptions) {
   EXPECT_EQ(w.Edit216->Text(), "200");
   EXPECT_EQ(w.Edit222->Text(), "1");
   EXPECT_EQ(w.Edit223->Text(), "10");
-  EXPECT_EQ(w.ComboBox212->currentText(), QStringLiteral("       ručně "));
+  EXPECT_EQ(w.ComboBox212->Text(), QStringLiteral("       ručně "));
+  EXPECT_FALSE(w.ComboBox212->isEditable());
+  ASSERT_EQ(w.ComboBox212->count(), 3);
+  EXPECT_EQ(w.ComboBox212->itemText(0), QStringLiteral("   ručně"));
+  EXPECT_EQ(w.ComboBox212->itemText(1), QStringLiteral("automaticky"));
+  EXPECT_EQ(w.ComboBox212->itemText(2), QString());
   EXPECT_EQ(w.Button203->Caption(), "start");
   EXPECT_EQ(w.Button204->Caption(), QStringLiteral("zrušit"));
 }
@@ -103,7 +114,7 @@ TEST(Layout, ReadoutsAreStackedAboveTheCaptionBoxes) {
   EXPECT_LT(rank(w.Panel18), rank(w.Panel215));
 }
 
-TEST(Layout, MenuCaptionsKeepTheirBlanksAndOnlyTheDigitalVoltmeterIsBold) {
+TEST(Layout, MenuCaptionsKeepTheirBlanksAndOnlyTheNeedleVoltmeterIsBold) {
   FormFixture f;
   TForm1 &w = *f.Form;
   EXPECT_EQ(w.volba->Caption(), Blanks(5) + "volba   &VOLTMETRU" + Blanks(58));
@@ -124,8 +135,8 @@ TEST(Layout, MenuCaptionsKeepTheirBlanksAndOnlyTheDigitalVoltmeterIsBold) {
     bool Bold;
   };
   const Item items[] = {
-      {w.rukovstejnosmrnvoltmetr1, QStringLiteral("ručkový střídavý voltmetr "), false},
-      {w.rukovstdavvoltmetr1, QStringLiteral("digitální střídavý voltmetr "), true},
+      {w.rukovstejnosmrnvoltmetr1, QStringLiteral("ručkový střídavý voltmetr "), true},
+      {w.rukovstdavvoltmetr1, QStringLiteral("digitální střídavý voltmetr "), false},
       {w.NEZOBRAZITVOLTMETR1, "NEZOBRAZIT VOLTMETR", false},
       {w.rukovstejnosmrnamprmetr1, QStringLiteral("ručkový střídavý ampérmetr "), false},
       {w.digitlnstdavamprmetr50Hz1, QStringLiteral("digitální střídavý ampérmetr "), false},
@@ -139,8 +150,44 @@ TEST(Layout, MenuCaptionsKeepTheirBlanksAndOnlyTheDigitalVoltmeterIsBold) {
   };
   for (const Item &item : items) {
     SCOPED_TRACE(item.Caption.toStdString());
-    EXPECT_EQ(item.Item->Caption(), item.Caption);
+    // As designed, with an access key marked somewhere in it.
+    EXPECT_EQ(QString(item.Item->Caption()).remove(QLatin1Char('&')), item.Caption);
     EXPECT_EQ(item.Item->Default(), item.Bold);
     EXPECT_EQ(item.Item->Action()->font().bold(), item.Bold);
   }
+}
+
+// Alt+letter opens one menu, and a letter in an open menu chooses one
+// command: no two siblings share an access key, and every one has a key,
+// also the log's entry in both its captions.
+TEST(Layout, EveryMenuAndEveryCommandInAMenuHasAnAccessKeyOfItsOwn) {
+  FormFixture f;
+  TForm1 &w = *f.Form;
+  const auto expectOwnKeys = [](const QString &Where, const QList<QAction *> &Siblings) {
+    std::map<int, QString> byKey;
+    for (const QAction *action : Siblings) {
+      if (action->isSeparator())
+        continue;
+      const QKeySequence key = QKeySequence::mnemonic(action->text());
+      EXPECT_FALSE(key.isEmpty()) << Where.toStdString() << ": no key in \"" << action->text().toStdString() << "\"";
+      if (key.isEmpty())
+        continue;
+      const auto [other, added] = byKey.emplace(key[0].toCombined(), action->text());
+      EXPECT_TRUE(added) << Where.toStdString() << ": \"" << action->text().toStdString()
+                         << "\" and \"" << other->second.toStdString() << "\" share "
+                         << key.toString().toStdString();
+    }
+  };
+  const auto expectWholeMenu = [&](const QString &When) {
+    expectOwnKeys(When + " menu bar", w.MainMenu1->actions());
+    for (const QAction *title : w.MainMenu1->actions())
+      expectOwnKeys(When + title->text().trimmed(), title->menu()->actions());
+  };
+  ASSERT_EQ(w.MainMenu1->actions().size(), 5);
+  expectWholeMenu("at start: ");
+  const QString log = QDir(QDir::tempPath()).filePath(QStringLiteral("tz4-access-keys-%1.csv").arg(QCoreApplication::applicationPid()));
+  ASSERT_TRUE(w.StartReadingLog(log, false));
+  expectWholeMenu("while logging: ");
+  w.StopReadingLog();
+  QFile::remove(log);
 }

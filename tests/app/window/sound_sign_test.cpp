@@ -95,6 +95,14 @@ TEST(SoundSign, AnOutputThatTakesNoMoreBuffersIsShown) {
 
 TEST(SoundSign, AMovedRecordingIsNamedUntilItIsBack) {
   FormFixture f;
+  // Following the default: the server's new default is what was asked for.
+  f.In->Move("Monitor of Built-in Audio");
+  EXPECT_EQ(Sign(f), "");
+  f.In->Move("");
+
+  // A chosen device that the server moved away from is a warning.
+  f.In->Offer({{"line", "Line In", false}});
+  f.In->ChooseDevice("line");
   f.In->Move("Monitor of Built-in Audio");
   EXPECT_EQ(Sign(f), "měří se jiný vstup: Monitor of Built-in Audio");
   f.In->Move("");

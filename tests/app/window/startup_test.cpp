@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,23 @@
 
 namespace {
 using Values = std::vector<int32_t>;
+
+// The red pointers on a meter face: runs of red pixels along a row just
+// below the pointers' tips.
+int PointersOn(const TImage &Face) {
+  const QImage &image = *Face.Bitmap();
+  const int row = 140;
+  int pointers = 0;
+  bool inRed = false;
+  for (int x = 0; x < image.width(); ++x) {
+    const QRgb p = image.pixel(x, row);
+    const bool red = qRed(p) > 0 && qGreen(p) == 0 && qBlue(p) == 0;
+    if (red && !inRed)
+      ++pointers;
+    inRed = red;
+  }
+  return pointers;
+}
 
 void RunEventLoopFor(int Milliseconds) {
   QEventLoop loop;
@@ -35,10 +54,8 @@ TEST(StartUp, GivesTheSharedStateItsFirstValues) {
   EXPECT_FALSE(f.Form->Edit2->isHidden());
   EXPECT_TRUE(f.Errors.empty());
   // The sliders already stood where start-up puts them, so their change
-  // handlers never ran: the read-outs keep their designed captions.
+  // handlers never ran: the frequency read-out keeps its designed caption.
   EXPECT_EQ(f.Form->Panel5->Caption(), " 50 Hz");
-  EXPECT_EQ(f.Form->Panel6->Caption(), " 0.10 V");
-  EXPECT_EQ(f.Form->Panel10->Caption(), " 0.00 V");
   EXPECT_EQ(f.In->StartCalls, 1);
   EXPECT_TRUE(f.In->Active());
   EXPECT_EQ(f.Out->StartCalls, 1);
@@ -248,4 +265,45 @@ TEST(IdleCycle, AHandlerThatLeavesDoneFalseIsCalledAgainWithoutEvents) {
   app.SetOnIdle([&](QObject *, bool &Done) { Done = ++passes >= 100; });
   RunEventLoopFor(50);
   EXPECT_GE(passes, 100);
+}
+
+// The generator plays 0.10 V from the start (0.098 V calibrated by 0.98):
+// both voltage read-outs say so before the slider ever moves, and the source
+// meter shows one pointer, also when the multiplier comes from the file.
+TEST(StartUp, SourceReadoutsAndTheOneSourcePointerShowWhatTheGeneratorPlays) {
+  struct Case {
+    const char *Name;
+    const char *Settings;  // the settings file, or null for none
+    const char *Voltage;
+    int32_t NeedleX;
+  };
+  const Case cases[] = {
+      {"designed", nullptr, "0.10 V", 290},
+      {"calibrated 0.98", "[calibration]\nsource=0.98\n", "0.10 V", 285},
+      {"calibrated 0.5", "[calibration]\nsource=0.5\n", "0.06 V", 170},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tz4panel.conf");
+    if (c.Settings) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.Settings);
+    }
+    FormFixture f(path, [](FakeAudioIn &, FakeAudioOut &, FakeMixer &) {});
+    EXPECT_EQ(f.Form->Panel10->Caption(), c.Voltage);
+    EXPECT_EQ(f.Form->Panel6->Caption(), c.Voltage);
+    f.Access().Pass();
+    EXPECT_EQ(f.S().SourceNeedleX, c.NeedleX);
+    EXPECT_EQ(PointersOn(*f.Form->Image2), 1);
+    // The pointer follows the slider alone.
+    f.Form->TrackBar1->SetPosition(90);
+    f.Access().Pass();
+    EXPECT_EQ(PointersOn(*f.Form->Image2), 1);
+    // Either digital read-out, chosen now, shows what the slider set.
+    f.Form->digitlnvoltmetrstejnosmrnhozdroje2Click(nullptr);
+    EXPECT_EQ(f.Form->Panel10->Caption(), f.Form->Panel6->Caption());
+    EXPECT_NE(f.Form->Panel10->Caption(), c.Voltage);
+  }
 }
