@@ -175,6 +175,7 @@ void TForm1::RecordMeasuredBuffer() {
       row.AmplitudeVolts = AmplitudeVolts(tone->Amplitude, State().SourceMultiplier);
     }
     row.InputLowered = s.GainReduced != 0;
+    row.Fundamental = s.Fundamental;
     if (!r.Log.WriteRow(ReadingLogFields(row))) {
       const QString error = QString::fromStdString(r.Log.Error());
       StopReadingLog();
