@@ -9,6 +9,7 @@
 
 #include "measure/fourier_transform.h"
 #include "measure/hann_window.h"
+#include "measure/tone_fit.h"
 
 namespace {
 
@@ -18,7 +19,13 @@ constexpr double HighestFractionOfNyquist = 0.95;
 
 // The exact transform's peak is searched with parabolas through three points
 // this far apart (in bins of the buffer's length), each round closer.
-constexpr double RefinementSpans[] = {0.25, 0.05, 0.01, 0.002};
+constexpr double RefinementSpans[] = {0.25, 0.05};
+// The transform's peak is not quite the tone where the tone's mirror image
+// (at minus its frequency) or a harmonic is near, as at 20 Hz; a few steps of
+// a four-parameter sine fit finish the job. Each moves by at most this much
+// of a bin, so that noise cannot throw the estimate off its peak.
+constexpr int SineFitSteps = 2;
+constexpr double LargestSineFitStep = 0.1;
 
 // The rotating phasor of the exact transform is set afresh from sin and cos
 // every so many samples, so that rounding cannot pile up.
@@ -94,8 +101,8 @@ std::optional<FundamentalEstimate> FundamentalFrequency(std::span<const double> 
     offset = std::clamp(0.5 * (below - above) / curve, -0.5, 0.5);
   double cycles = (static_cast<double>(peak) + offset) / static_cast<double>(m);
 
-  // The exact transform's peak: symmetric about the tone, so parabolas through
-  // three points around the estimate move it onto the tone.
+  // The exact transform's peak: nearly symmetric about the tone, so parabolas
+  // through three points around the estimate move it close to the tone.
   const double bin = 1.0 / static_cast<double>(n);
   for (double span : RefinementSpans) {
     const double h = span * bin;
@@ -106,6 +113,10 @@ std::optional<FundamentalEstimate> FundamentalFrequency(std::span<const double> 
     if (!(curve < 0))
       break;  // flat or no peak here (noise): keep what the bins gave
     cycles += std::clamp(0.5 * h * (left - right) / curve, -h, h);
+  }
+  for (int step = 0; step < SineFitSteps; ++step) {
+    const double limit = LargestSineFitStep * bin;
+    cycles += std::clamp(ToneFrequencyCorrection(Samples, cycles), -limit, limit);
   }
 
   FundamentalEstimate estimate;

@@ -27,6 +27,8 @@ struct FundamentalEstimate {
 // of its neighbours give the frequency to a fraction of a bin. The windowed
 // transform is then evaluated exactly (not at bins) around that frequency
 // and its peak found by parabolas through ever closer points, which removes
-// the bin grid's error.
+// the bin grid's error; last, Gauss-Newton steps of a Hann-weighted
+// four-parameter sine fit remove what the tone's mirror image and harmonics
+// leave of an error near the lowest frequencies.
 std::optional<FundamentalEstimate> FundamentalFrequency(std::span<const double> Samples,
                                                         double SampleRate);

@@ -15,11 +15,12 @@
 // fall with frequency. Below the voltmeter's zero point U₁ is 0 (the meter
 // shows the distance to the zero point there, not a voltage).
 //
-// What is left between them at 50 Hz: the meters' truncating filter reads
-// low by about 1.9 / A (voltage) and 0.6 / A (current) of the reading, which
-// only matters for the smallest currents (0.5 % at about 2 mA), and the 9.07
-// periods of 50 Hz in a buffer move the meters' RMS by up to ±0.2 % with the
-// tone's phase. Harmonics, noise and DC are in the meters' RMS, not in U₁, I₁.
+// What is left between them at 50 Hz: the 9.07 periods of 50 Hz in a buffer
+// move the meters' RMS by up to ±0.4 % from buffer to buffer with the tone's
+// phase (U₁ and I₁ stay put), and the meters' truncating filter reads low by
+// about 2 / A (voltage, more near the zero point) and 0.7 / A (current) of
+// the reading, which shows below about 20 mV and 10 mA. Harmonics, noise and
+// DC are in the meters' RMS, not in U₁ and I₁.
 
 #include "measure/phasor_measurement.h"
 #include "measure/phasor_reading.h"

@@ -15,3 +15,9 @@
 // A buffer of fewer than three samples, or a frequency the fit cannot tell
 // from a constant, gives 0.
 std::complex<double> FitTone(std::span<const double> Samples, double CyclesPerSample);
+
+// One Gauss-Newton step of the same weighted fit with the frequency free as
+// well (a four-parameter sine fit): the correction to CyclesPerSample that
+// brings it onto the tone. Exact for a clean tone once close (within a
+// fraction of a bin); 0 where the fit cannot be made.
+double ToneFrequencyCorrection(std::span<const double> Samples, double CyclesPerSample);
