@@ -30,6 +30,11 @@ double WrappedDegrees(double Degrees) {
   return wrapped;
 }
 
+double ChannelPhaseFor(double ShownDegrees, double OffsetDegrees, double TrueDegrees) {
+  const double offset = WrappedDegrees(ShownDegrees + OffsetDegrees - TrueDegrees);
+  return WrappedDegrees(std::round(offset * 1000.0) / 1000.0);
+}
+
 PhasorReading CalibratedPhasorReading(const FundamentalPhasors &Phasors,
                                       const PhasorCalibration &Calibration, double SampleRate) {
   const double voltageRms = std::abs(Phasors.Voltage) * MeterRmsPerAmplitude *

@@ -44,3 +44,8 @@ PhasorReading CalibratedPhasorReading(const FundamentalPhasors &Phasors,
 
 // An angle in degrees brought into (−180, 180].
 double WrappedDegrees(double Degrees);
+
+// The channel phase that makes a shown φ (measured with OffsetDegrees taken
+// off) read TrueDegrees: 0 on a resistor. Kept to a thousandth of a degree,
+// far finer than a card's skew can be measured.
+double ChannelPhaseFor(double ShownDegrees, double OffsetDegrees, double TrueDegrees);

@@ -3,7 +3,6 @@
 // that a chosen device is missing and which one is used instead.
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -29,10 +28,6 @@ QString MultiplierShown(double Multiplier) { return Text(MultiplierText(Multipli
 QString DegreesShown(double Degrees) {
   return QString::number(Degrees, 'f', 1) + QStringLiteral("°");
 }
-
-// A channel phase is kept to a thousandth of a degree, far finer than the
-// card's skew can be measured.
-double RoundedDegrees(double Degrees) { return std::round(Degrees * 1000.0) / 1000.0; }
 
 const QString NotPositive = QStringLiteral(
     "Skutečná hodnota musí být kladné číslo (například 0.38 nebo 0,38). Nic se nezměnilo.");
@@ -176,8 +171,7 @@ QString TForm1::CalibrateChannelPhase(const QString &TruePhase) {
   if (!f || !f->PhaseKnown)
     return QStringLiteral("Fázi nelze změřit: na vstupu musí být napětí i proud. Zapojte "
                           "rezistor, pusťte jím proud a zkuste to znovu.");
-  const double measured = f->PhaseDegrees + State().ChannelPhaseDegrees;
-  return UseChannelPhase(RoundedDegrees(WrappedDegrees(measured - wanted)));
+  return UseChannelPhase(ChannelPhaseFor(f->PhaseDegrees, State().ChannelPhaseDegrees, wanted));
 }
 
 void TForm1::kalibrace1Click(QObject *) {

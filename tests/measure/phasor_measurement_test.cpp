@@ -289,3 +289,10 @@ TEST(PhasorReading, ImpedanceAndItsSeriesEquivalent) {
   EXPECT_FALSE(open.ReactanceOhms());
   EXPECT_FALSE(open.SeriesCapacitanceFarads());
 }
+
+TEST(PhasorCalibration, TheChannelPhaseThatMakesTheShownAngleTrue) {
+  EXPECT_EQ(ChannelPhaseFor(2.0, 0.0, 0.0), 2.0);            // a resistor
+  EXPECT_EQ(ChannelPhaseFor(0.5, 2.0, 0.0), 2.5);            // set again on top
+  EXPECT_EQ(ChannelPhaseFor(-179.0, 3.0, 90.0), 94.0);       // wraps around
+  EXPECT_EQ(ChannelPhaseFor(1.23456, 0.0, 0.0), 1.235);      // to a thousandth
+}
