@@ -24,7 +24,7 @@ struct ProcessState {
   double CurrentValue = 0.0;  // milliamperes
   double VoltageGain = 0.0;   // calibration factors, switched with the level
   double CurrentGain = 0.0;
-  int32_t GainReduced = 0;    // 1 while the left recording level is lowered
+  int32_t GainReduced = 0;    // 1 while the recording level is lowered
   // The user's calibration on top of the designed factors (voltage, current,
   // generator output). Unlike the rest these start at 1, the design itself.
   double VoltageMultiplier = 1.0, CurrentMultiplier = 1.0, SourceMultiplier = 1.0;
