@@ -74,6 +74,17 @@ void TAudioMixer::ApplyAndNote(TAudioControl &Control) {
     Control.Usable = false;
 }
 
+void TAudioMixer::SetAllChannels(TAudioControl &Control, int32_t Value) {
+  if (!Control.Usable || Control.Values.empty())
+    return;
+  Remember(Control);
+  for (TVolume &channel : Control.Values)
+    channel.Value = Value;
+  if (!Apply(Control))
+    Control.Usable = false;
+  NoteApplied(Control);
+}
+
 void TAudioMixer::SelectItem(TAudioControl &Mux, int Index) {
   if (!Mux.Usable || Index < 0 || Index >= static_cast<int>(Mux.Values.size()) || Waiting())
     return;

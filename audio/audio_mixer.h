@@ -93,6 +93,8 @@ public:
   void SetChannel(TAudioControl &Control, int Channel, int32_t Value);
   void SetLeft(TAudioControl &Control, int32_t Value) { SetChannel(Control, 0, Value); }
   void SetRight(TAudioControl &Control, int32_t Value) { SetChannel(Control, 1, Value); }
+  // Gives every channel of the control the same value, sent at once.
+  void SetAllChannels(TAudioControl &Control, int32_t Value);
 
   // Multiplexer: gives item Index the control's maximum and clears the others.
   // Does nothing when Index is not below the item count.

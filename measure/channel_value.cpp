@@ -32,3 +32,8 @@ double CurrentValueOf(double SumOfSquares, int32_t N, double CurrentGain) {
     return 0.0;
   return static_cast<double>(RootMeanSquare(SumOfSquares, N) * CurrentGain);
 }
+
+double VoltageAboveZeroPoint(double RmsCounts, double VoltageGain) {
+  return static_cast<double>((RmsCounts * VoltageGain - VoltageZeroCounts) /
+                             VoltageCountsPerMillivolt);
+}

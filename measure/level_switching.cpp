@@ -12,11 +12,11 @@ InputLevelStep SwitchInputLevel(const InputLevelState &Current, uint16_t Voltage
   // since it needs a peak of at least 30500.
   if (step.State.GainReduced == 1 && VoltagePeak < RestoreBelowPeak) {
     step.State = StateOf(FullInputLevel);
-    step.LineLeftValue = FullInputLevel.LineLeftValue;
+    step.LineValue = FullInputLevel.LineValue;
   }
   if (step.State.GainReduced == 0 && VoltagePeak >= LowerAtPeak) {
     step.State = StateOf(LoweredInputLevel);
-    step.LineLeftValue = LoweredInputLevel.LineLeftValue;
+    step.LineValue = LoweredInputLevel.LineValue;
   }
   return step;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Input-level switching: a voltage peak near full scale lowers the recording
-// level of the line input's left channel and switches both calibration
-// factors; a peak well below it restores the full level.
+// level of the line input and switches both calibration factors; a peak well
+// below it restores the full level. Both channels are lowered, as on the card
+// the factors were made for, whose recording volume had one value for both:
+// the current factor's switch assumes the current channel was lowered too.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,7 @@
 // A recording level and the calibration that goes with it.
 struct InputLevel {
   int32_t GainReduced;    // 0 full, 1 lowered
-  int32_t LineLeftValue;  // left value of the recording line's volume, 0..65535
+  int32_t LineValue;      // every channel of the recording line's volume, 0..65535
   double VoltageGain;
   double CurrentGain;
 };
@@ -32,9 +34,9 @@ struct InputLevelState {
 
 struct InputLevelStep {
   InputLevelState State;
-  // The left value to give the recording line's volume control, when the
-  // level switched in this step.
-  std::optional<int32_t> LineLeftValue;
+  // The value to give every channel of the recording line's volume control,
+  // when the level switched in this step.
+  std::optional<int32_t> LineValue;
 };
 
 // One pass's decision from the pass's voltage peak. Peaks from 15000 to 30499

@@ -1,11 +1,13 @@
 #pragma once
-// The reading log: one row per measured input buffer with the readings and
-// the generator's tone that the buffer heard.
+// The reading log: one row per measured input buffer with the readings, the
+// generator's tone that the buffer heard and the fundamental's phasors.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "measure/phasor_reading.h"
 
 struct ReadingLogRow {
   int64_t UnixMs = 0;     // when the buffer's last frame was recorded
@@ -16,6 +18,9 @@ struct ReadingLogRow {
   std::optional<int32_t> FrequencyHz;
   std::optional<double> AmplitudeVolts;
   bool InputLowered = false;  // the voltage channel's recording level was lowered
+  // The buffer's fundamental at the input's own frequency, true across
+  // frequency unlike the meters above; none in silence.
+  std::optional<PhasorReading> Fundamental;
   // The input measured instead of the chosen one while that is missing (as
   // the window names it); empty when the chosen input, or the default as
   // chosen, was measured.

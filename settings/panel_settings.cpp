@@ -53,6 +53,19 @@ void ReadMultiplier(const std::map<std::string, std::string> &Entries, const cha
                        "\" is not a multiplier from 0.01 to 100; using 1");
 }
 
+void ReadChannelPhase(const std::map<std::string, std::string> &Entries, double &Value,
+                      std::vector<std::string> &Complaints) {
+  const auto entry = Entries.find(ChannelPhaseKey);
+  if (entry == Entries.end())
+    return;
+  if (const std::optional<double> parsed = ParseChannelPhase(entry->second)) {
+    Value = *parsed;
+    return;
+  }
+  Complaints.push_back(std::string(ChannelPhaseKey) + " = \"" + entry->second +
+                       "\" is not an angle from -180 to 180; using 0");
+}
+
 void ReadDevice(const std::map<std::string, std::string> &Entries, const char *Key,
                 std::string &Value, std::vector<std::string> &Complaints) {
   const auto entry = Entries.find(Key);
@@ -93,16 +106,27 @@ double RoundedMultiplier(double Multiplier) {
   return std::round(Multiplier * scale) / scale;
 }
 
+std::optional<double> ParseChannelPhase(std::string_view Text) {
+  const std::optional<double> value = DecimalNumber(Text);
+  if (!value || *value < -180.0 || *value > 180.0)
+    return std::nullopt;
+  return value;
+}
+
 std::optional<double> ParsePositiveNumber(std::string_view Text) {
+  const std::optional<double> value = ParseTypedNumber(Text);
+  if (!value || !(*value > 0))
+    return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseTypedNumber(std::string_view Text) {
   std::string text(Trimmed(Text));
   // Czech writes a decimal comma; one of them is read as the point.
   if (const auto comma = text.find(','); comma != std::string::npos && text.find('.') == std::string::npos &&
                                          text.find(',', comma + 1) == std::string::npos)
     text[comma] = '.';
-  const std::optional<double> value = DecimalNumber(text);
-  if (!value || !(*value > 0))
-    return std::nullopt;
-  return value;
+  return DecimalNumber(text);
 }
 
 SettingsReading ReadPanelSettings(const std::map<std::string, std::string> &Entries) {
@@ -111,6 +135,7 @@ SettingsReading ReadPanelSettings(const std::map<std::string, std::string> &Entr
   ReadMultiplier(Entries, VoltageCalibrationKey, v.Calibration.Voltage, reading.Complaints);
   ReadMultiplier(Entries, CurrentCalibrationKey, v.Calibration.Current, reading.Complaints);
   ReadMultiplier(Entries, SourceCalibrationKey, v.Calibration.Source, reading.Complaints);
+  ReadChannelPhase(Entries, v.ChannelPhaseDegrees, reading.Complaints);
   ReadDevice(Entries, InputDeviceKey, v.Devices.Input, reading.Complaints);
   ReadDevice(Entries, OutputDeviceKey, v.Devices.Output, reading.Complaints);
   return reading;

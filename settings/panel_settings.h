@@ -25,6 +25,9 @@ struct DeviceChoice {
 
 struct PanelSettings {
   CalibrationMultipliers Calibration;
+  // The card's phase between its voltage and current channels, in degrees,
+  // taken off every measured angle; 0 is none.
+  double ChannelPhaseDegrees = 0.0;
   DeviceChoice Devices;
 };
 
@@ -32,6 +35,7 @@ struct PanelSettings {
 inline constexpr const char *VoltageCalibrationKey = "calibration/voltage";
 inline constexpr const char *CurrentCalibrationKey = "calibration/current";
 inline constexpr const char *SourceCalibrationKey = "calibration/source";
+inline constexpr const char *ChannelPhaseKey = "calibration/channel_phase";
 inline constexpr const char *InputDeviceKey = "devices/input";
 inline constexpr const char *OutputDeviceKey = "devices/output";
 
@@ -59,6 +63,14 @@ std::string MultiplierText(double Multiplier);
 // A computed multiplier to six significant digits, far finer than any
 // reading shows, so that the file stays readable ("1.98383").
 double RoundedMultiplier(double Multiplier);
+
+// A channel phase as the file holds it: degrees with a decimal point, from
+// −180 to 180 (a current probe connected the wrong way round is 180°).
+std::optional<double> ParseChannelPhase(std::string_view Text);
+
+// A finite number typed by a person: a decimal point or a decimal comma,
+// blanks around it allowed ("-2,5").
+std::optional<double> ParseTypedNumber(std::string_view Text);
 
 // A positive finite number typed by a person: a decimal point or a decimal
 // comma, blanks around it allowed ("0,38", " 12.5 ").

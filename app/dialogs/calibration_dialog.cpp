@@ -86,7 +86,8 @@ CalibrationDialog::CalibrationDialog(QWidget *Parent, std::vector<CalibrationRow
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral(
       "Přiveďte na přístroj signál, změřte ho spolehlivým měřidlem a jeho údaj zadejte\n"
-      "jako skutečnou hodnotu. Údaj přístroje se pak bude shodovat.")));
+      "jako skutečnou hodnotu. Údaj přístroje se pak bude shodovat.\n"
+      "Fázový posun kanálů nastavíte s rezistorem: prázdné pole nebo 0 znamená φ = 0.")));
   Note_ = new QLabel;
   Note_->setWordWrap(true);
   Note_->setAccessibleName(QStringLiteral("upozornění"));

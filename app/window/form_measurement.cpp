@@ -6,10 +6,13 @@
 #include "measure/channel_measurement.h"
 #include "measure/channel_value.h"
 #include "measure/level_switching.h"
+#include "measure/phasor_calibration.h"
+#include "measure/phasor_measurement.h"
 #include "measure/readout_text.h"
 
 bool TForm1::AudioIn1BufferFilled(void *Buffer, int32_t &Size) {
   StoreInputBuffer(Buffer, Size, State().InputSamples);
+  State().FundamentalDue = true;
   NoteInputBuffer();
   NoteRecordedBuffer();
   // The buffer goes straight back to the device for further recording.
@@ -33,8 +36,8 @@ void TForm1::MeasureVoltage() {
   s.CurrentGain = level.State.CurrentGain;
   // Without a recording line volume the factors still switch; only the
   // mixer setting is skipped.
-  if (level.LineLeftValue && RecordingLineVolume != nullptr)
-    AudioMixer1->SetLeft(*RecordingLineVolume, *level.LineLeftValue);
+  if (level.LineValue && RecordingLineVolume != nullptr)
+    AudioMixer1->SetAllChannels(*RecordingLineVolume, *level.LineValue);
 
   // The user's multiplier scales whichever level's factor is in force.
   s.VoltageValue = VoltageValueOf(pass.SumOfSquares, pass.Count,
@@ -52,4 +55,27 @@ void TForm1::MeasureCurrent() {
   s.CurrentValue = CurrentValueOf(pass.SumOfSquares, pass.Count,
                                   CalibratedGain(s.CurrentGain, s.CurrentMultiplier));
   Panel3->SetCaption(QString::fromStdString(CurrentReadout(s.CurrentValue)));
+}
+
+void TForm1::MeasureFundamental() {
+  ProcessState &s = State();
+  // Once per buffer: every pass between two buffers would find the same.
+  if (!s.FundamentalDue)
+    return;
+  s.FundamentalDue = false;
+  // Two bytes per sample, two samples per frame.
+  const int32_t frames = AudioIn1->BufferSize / 4;
+  const double rate = AudioIn1->FrameRate;
+  const std::optional<FundamentalPhasors> phasors =
+      MeasureFundamentalPhasors(s.InputSamples, frames, rate);
+  if (!phasors) {
+    s.Fundamental.reset();
+    return;
+  }
+  // The factors in force for this pass, as the meters use them, so that at
+  // 50 Hz both agree.
+  const PhasorCalibration calibration{CalibratedGain(s.VoltageGain, s.VoltageMultiplier),
+                                      CalibratedGain(s.CurrentGain, s.CurrentMultiplier),
+                                      s.ChannelPhaseDegrees};
+  s.Fundamental = CalibratedPhasorReading(*phasors, calibration, rate);
 }

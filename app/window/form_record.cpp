@@ -253,6 +253,7 @@ void TForm1::RecordMeasuredBuffer() {
       row.AmplitudeVolts = AmplitudeVolts(tone->Amplitude, State().SourceMultiplier);
     }
     row.InputLowered = s.GainReduced != 0;
+    row.Fundamental = s.Fundamental;
     row.InputInstead = SoundWatch_->InputFallback;
     // A stopped log says so through WhenStopped.
     r.Log->Add(ReadingLogFields(row));

@@ -16,6 +16,7 @@
 #include "app/window/sound_watch.h"
 #include "generator/source_calibration.h"
 #include "measure/calibration.h"
+#include "measure/phasor_calibration.h"
 #include "measure/readout_text.h"
 #include "settings/panel_settings.h"
 
@@ -24,6 +25,10 @@ namespace {
 QString Text(const std::string &S) { return QString::fromStdString(S); }
 
 QString MultiplierShown(double Multiplier) { return Text(MultiplierText(Multiplier)); }
+
+QString DegreesShown(double Degrees) {
+  return QString::number(Degrees, 'f', 1) + QStringLiteral("°");
+}
 
 const QString NotPositive = QStringLiteral(
     "Skutečná hodnota musí být kladné číslo (například 0.38 nebo 0,38). Nic se nezměnilo.");
@@ -79,6 +84,7 @@ void TForm1::LoadSettings() {
   State().VoltageMultiplier = v.Calibration.Voltage;
   State().CurrentMultiplier = v.Calibration.Current;
   State().SourceMultiplier = v.Calibration.Source;
+  State().ChannelPhaseDegrees = v.ChannelPhaseDegrees;
   // Before the streams start: they open on the chosen devices straight away.
   AudioIn1->ChooseDevice(v.Devices.Input);
   AudioOut1->ChooseDevice(v.Devices.Output);
@@ -166,6 +172,35 @@ QString TForm1::CalibrateSource(const QString &TrueValue) {
   return UseMultiplier(SourceCalibrationKey, *step.Multiplier, QStringLiteral("zdroj"));
 }
 
+QString TForm1::UseChannelPhase(double Degrees) {
+  ProcessState &s = State();
+  // The reading on show follows at once, not only from the next buffer.
+  if (s.Fundamental && s.Fundamental->PhaseKnown)
+    s.Fundamental->PhaseDegrees =
+        WrappedDegrees(s.Fundamental->PhaseDegrees + s.ChannelPhaseDegrees - Degrees);
+  s.ChannelPhaseDegrees = Degrees;
+  if (Settings_)
+    Settings_->Write(ChannelPhaseKey, MultiplierText(Degrees));
+  return QStringLiteral("fázový posun kanálů: %1.").arg(DegreesShown(Degrees));
+}
+
+// The phase the fundamental shows is made TruePhase (empty: 0, a resistor).
+QString TForm1::CalibrateChannelPhase(const QString &TruePhase) {
+  double wanted = 0.0;
+  if (!TruePhase.trimmed().isEmpty()) {
+    const std::optional<double> typed = ParseTypedNumber(TruePhase.toStdString());
+    if (!typed || *typed <= -180.0 || *typed > 180.0)
+      return QStringLiteral("Skutečná fáze musí být číslo od -180 do 180 stupňů (pro rezistor 0 "
+                            "nebo prázdné pole). Nic se nezměnilo.");
+    wanted = *typed;
+  }
+  const std::optional<PhasorReading> &f = State().Fundamental;
+  if (!f || !f->PhaseKnown)
+    return QStringLiteral("Fázi nelze změřit: na vstupu musí být napětí i proud. Zapojte "
+                          "rezistor, pusťte jím proud a zkuste to znovu.");
+  return UseChannelPhase(ChannelPhaseFor(f->PhaseDegrees, State().ChannelPhaseDegrees, wanted));
+}
+
 void TForm1::kalibrace1Click(QObject *) {
   if (!Calibration_) {
     const auto reset = [this](const char *Key, const QString &Instrument) {
@@ -188,6 +223,17 @@ void TForm1::kalibrace1Click(QObject *) {
                     [this] { return MultiplierShown(State().SourceMultiplier); },
                     [this](const QString &T) { return CalibrateSource(T); },
                     reset(SourceCalibrationKey, QStringLiteral("zdroj"))});
+    // The card's skew between its channels, set on a resistor (φ := 0).
+    rows.push_back({QStringLiteral("fázový posun kanálů"), QStringLiteral("°"),
+                    [this] {
+                      const std::optional<PhasorReading> &f = State().Fundamental;
+                      return f && f->PhaseKnown ? QStringLiteral("φ = ") +
+                                                      DegreesShown(f->PhaseDegrees)
+                                                : QStringLiteral("φ = —");
+                    },
+                    [this] { return DegreesShown(State().ChannelPhaseDegrees); },
+                    [this](const QString &T) { return CalibrateChannelPhase(T); },
+                    [this] { return UseChannelPhase(0.0) + QStringLiteral(" (výchozí)"); }});
     Calibration_ = new CalibrationDialog(this, std::move(rows));
   }
   Calibration_->ShowNote(SettingsTrouble());

@@ -82,6 +82,7 @@ void TForm1::InputWatchdogDue() {
   }
   // As for a lost server: the next pass reads zero, not the last buffer.
   ClearInputSamples(State().InputSamples);
+  State().FundamentalDue = true;
   std::fprintf(stderr,
                "tz4panel: no sound from the input for %.1f s; readings at zero until it returns\n",
                w.Input.LimitMs() / 1000.0);

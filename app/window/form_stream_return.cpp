@@ -14,6 +14,7 @@ void TForm1::AudioIn1Lost(QObject *) {
   // The next pass measures silence: 0.00 V, 0.0 mA, needles at zero, and the
   // level switching returns to full level by its own rule.
   ClearInputSamples(State().InputSamples);
+  State().FundamentalDue = true;
   Routing_.StreamLost();
   WatchInput(false);
 }

@@ -200,12 +200,13 @@ void TForm1::SetUpMixer() {
   // Routing sets the line to full level; the level switching may have lowered
   // it meanwhile (never at start-up, where GainReduced is still 0).
   if (State().GainReduced == LoweredInputLevel.GainReduced && RecordingLineVolume != nullptr)
-    AudioMixer1->SetLeft(*RecordingLineVolume, LoweredInputLevel.LineLeftValue);
+    AudioMixer1->SetAllChannels(*RecordingLineVolume, LoweredInputLevel.LineValue);
 }
 
 void TForm1::MyIdleEvent(QObject *, bool &Done) {
   MeasureVoltage();
   MeasureCurrent();
+  MeasureFundamental();
   RecordMeasuredBuffer();
   UpdateVoltageMeter();
   UpdateCurrentMeter();

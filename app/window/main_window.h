@@ -206,6 +206,8 @@ private:
   // Measurement (form_measurement.cpp).
   void MeasureVoltage();
   void MeasureCurrent();
+  // The latest buffer's fundamental into State().Fundamental.
+  void MeasureFundamental();
 
   // Meters (form_meters.cpp).
   void UpdateCurrentMeter();
@@ -280,6 +282,8 @@ private:
   QString CalibrateCurrent(const QString &TrueValue);
   QString CalibrateSource(const QString &TrueValue);
   QString UseMultiplier(const char *Key, double Multiplier, const QString &Instrument);
+  QString CalibrateChannelPhase(const QString &TruePhase);
+  QString UseChannelPhase(double Degrees);
   void MoveMixerRouting();
   void AimMixerAtChosenDevices();
   void UpdateDeviceFallback();

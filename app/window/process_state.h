@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "measure/phasor_reading.h"
 
 struct ProcessState {
   // Capture: interleaved left/right samples of the last input buffer. Only
@@ -21,10 +24,19 @@ struct ProcessState {
   double CurrentValue = 0.0;  // milliamperes
   double VoltageGain = 0.0;   // calibration factors, switched with the level
   double CurrentGain = 0.0;
-  int32_t GainReduced = 0;    // 1 while the left recording level is lowered
+  int32_t GainReduced = 0;    // 1 while the recording level is lowered
   // The user's calibration on top of the designed factors (voltage, current,
   // generator output). Unlike the rest these start at 1, the design itself.
   double VoltageMultiplier = 1.0, CurrentMultiplier = 1.0, SourceMultiplier = 1.0;
+  // The card's phase between the voltage and current channels, in degrees,
+  // taken off the fundamental's angle (calibrated on a resistor).
+  double ChannelPhaseDegrees = 0.0;
+  // The latest buffer's fundamental at the input's own frequency: voltage,
+  // current, phase and what follows, true across frequency unlike the
+  // 50 Hz meters above. None in silence. Due is set by every new buffer
+  // (and by samples cleared), so that it is measured once per buffer.
+  std::optional<PhasorReading> Fundamental;
+  bool FundamentalDue = false;
 
   // Meters.
   double SourceValue = 0.0;  // generator output, millivolts

@@ -1,8 +1,10 @@
-// A loud voltage signal lowers the left recording level of the line input on
-// the real mixer and switches the calibration; silence restores both. Seen in
+// A loud voltage signal lowers the recording level of the line input (both
+// channels) on the real mixer and switches the calibration; silence restores
+// both. Seen in
 // the program's mixer control, in the sound server's source volume, in the
 // captured amplitude and in the read-outs.
 #include <QProcess>
+#include <cmath>
 #include <QRegularExpression>
 
 #include "tests/e2e/line_signal.h"
@@ -48,7 +50,7 @@ constexpr double CatchUpSeconds = 15;
 
 using InputLevel = LiveProgram;
 
-TEST_F(InputLevel, LoudLeftSignalLowersTheLeftRecordingLevelAndSilenceRestoresIt) {
+TEST_F(InputLevel, LoudLeftSignalLowersBothRecordingLevelsAndSilenceRestoresThem) {
   ASSERT_NE(W().RecordingLineVolume, nullptr) << "the mixer set-up found no recording line";
   EXPECT_EQ(LineControlValues(W()), std::make_pair(65535, 65535));
 
@@ -69,22 +71,23 @@ TEST_F(InputLevel, LoudLeftSignalLowersTheLeftRecordingLevelAndSilenceRestoresIt
       << "the buffer that lowered the level was not recorded at full level";
   EXPECT_EQ(S().VoltageGain, LoweredVoltageGain);
   EXPECT_EQ(S().CurrentGain, LoweredCurrentGain);
-  EXPECT_EQ(LineControlValues(W()), std::make_pair(35535, 65535));
+  EXPECT_EQ(LineControlValues(W()), std::make_pair(35535, 35535));
   const MeterView atSwitch = ExpectedMeters(S().InputSamples, LoweredVoltageGain, LoweredCurrentGain);
   EXPECT_EQ(ShownMeters(W()), atSwitch);
   EXPECT_EQ(atSwitch.VoltageRange, 3) << atSwitch;
   EXPECT_EQ(atSwitch.CurrentRange, 4) << atSwitch;
 
-  // A buffer recorded wholly at the lowered level: the right channel as sent,
-  // the left one, all of the loud square by then, at 35535/65535 of its
-  // amplitude.
+  // A buffer recorded wholly at the lowered level: both channels, the left
+  // one all of the loud square by then, at 35535/65535 of their amplitude.
   ASSERT_TRUE(P().RunUntilAfterPass(
       [&] {
         const std::vector<int16_t> captured = CapturedBuffer(S().InputSamples);
-        return FindInSent(captured, loud, /*Channel=*/1) && LargestOf(captured, 0) < 24000;
+        return LargestOf(captured, 0) < 24000 && LargestOf(captured, 1) < 24000;
       },
       CatchUpSeconds));
   EXPECT_NEAR(ChannelRms(CapturedBuffer(S().InputSamples), 0) / 32000, 35535.0 / 65535.0, 0.005);
+  EXPECT_NEAR(ChannelRms(CapturedBuffer(S().InputSamples), 1) / (30000 / std::sqrt(2.0)),
+              35535.0 / 65535.0, 0.01);
   EXPECT_EQ(S().GainReduced, 1) << "a peak above 15000 keeps the level lowered";
   const MeterView lowered = ExpectedMeters(S().InputSamples, LoweredVoltageGain, LoweredCurrentGain);
   EXPECT_EQ(ShownMeters(W()), lowered);
@@ -96,7 +99,7 @@ TEST_F(InputLevel, LoudLeftSignalLowersTheLeftRecordingLevelAndSilenceRestoresIt
         return server.Left >= 0 && server.Left < ServerFull;
       },
       5));
-  EXPECT_EQ(server.Right, ServerFull) << "the current channel's level must not change";
+  EXPECT_EQ(server.Right, server.Left) << "the current channel is lowered alike";
 
   player = std::make_unique<LinePlayer>(LineSignal({{{}, {}, 8}}));
   ASSERT_TRUE(P().RunUntilAfterPass(

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "measure/channel_value.h"
@@ -21,6 +23,27 @@ std::vector<std::vector<int32_t>> LineCalls(const FakeMixer &Mixer) {
     if (call.Control == LineVolume)
       calls.push_back(call.Values);
   return calls;
+}
+
+// A tone as the line input records it: each channel's amplitude scaled by
+// its recording level, as a server mixer with separate left and right
+// values does.
+std::vector<int16_t> RecordedTone(const TAudioControl *Line, double FrequencyHz, double Left,
+                                  double Right, double RightLeadsRad) {
+  const auto level = [&](size_t Channel) {
+    if (!Line)
+      return 1.0;
+    const size_t i = std::min(Channel, Line->Values.size() - 1);
+    return Line->Values[i].Value / 65535.0;
+  };
+  std::vector<int16_t> buffer(16000);
+  for (size_t m = 0; m < 8000; ++m) {
+    const double t = 2 * std::numbers::pi * FrequencyHz * static_cast<double>(m) / 44100.0;
+    buffer[2 * m] = static_cast<int16_t>(std::lround(Left * level(0) * std::cos(t)));
+    buffer[2 * m + 1] =
+        static_cast<int16_t>(std::lround(Right * level(1) * std::cos(t + RightLeadsRad)));
+  }
+  return buffer;
 }
 
 }  // namespace
@@ -48,7 +71,7 @@ TEST(Measurement, ReadsBothChannelsOfTheLatestBuffer) {
   EXPECT_EQ(f.Form->Panel3->Caption(), "20.4 mA");
 }
 
-TEST(Measurement, LevelSwitchAppliesToTheSamePassAndSetsTheLineLeftValue) {
+TEST(Measurement, LevelSwitchAppliesToTheSamePassAndSetsBothLineValues) {
   FormFixture f;
   ASSERT_NE(f.Form->RecordingLineVolume, nullptr);
   const size_t startUpLineCalls = LineCalls(*f.Mixer).size();
@@ -63,7 +86,7 @@ TEST(Measurement, LevelSwitchAppliesToTheSamePassAndSetsTheLineLeftValue) {
   EXPECT_NEAR(f.S().CurrentValue, 20.364 * 0.055 / 0.0288, 0.01);
   auto calls = LineCalls(*f.Mixer);
   ASSERT_EQ(calls.size(), startUpLineCalls + 1);
-  EXPECT_EQ(calls.back(), (std::vector<int32_t>{35535, 65535}));
+  EXPECT_EQ(calls.back(), (std::vector<int32_t>{35535, 35535}));
 
   // The same buffer again: the state holds, the mixer is left alone.
   Pass(f);
@@ -98,4 +121,93 @@ TEST(Measurement, SwitchesTheFactorsWithoutARecordingLineVolume) {
   EXPECT_EQ(f.S().VoltageGain, 1.565);
   EXPECT_EQ(f.S().CurrentGain, 0.055);
   EXPECT_EQ(f.Mixer->Calls.size(), calls);
+}
+
+TEST(Measurement, AOneValueLineVolumeGetsTheOneValue) {
+  FormFixture f([](FakeAudioIn &, FakeAudioOut &, FakeMixer &Mixer) {
+    for (TDestination &destination : Mixer.Layout)
+      for (TSource &source : destination.Sources)
+        if (source.Type == TLineType::SrcLine)
+          for (TAudioControl &control : source.Controls)
+            if (control.Kind == TControlKind::Volume)
+              control.Values.resize(1);
+  });
+  ASSERT_NE(f.Form->RecordingLineVolume, nullptr);
+  const size_t startUpLineCalls = LineCalls(*f.Mixer).size();
+  f.In->Deliver(Frames(31000, 1000));
+  Pass(f);
+  f.In->Deliver(Frames(1000, 1000));
+  Pass(f);
+  const auto calls = LineCalls(*f.Mixer);
+  ASSERT_EQ(calls.size(), startUpLineCalls + 2);
+  EXPECT_EQ(calls[startUpLineCalls], (std::vector<int32_t>{35535}));
+  EXPECT_EQ(calls.back(), (std::vector<int32_t>{65535}));
+}
+
+TEST(Measurement, TheAmmeterStaysAcrossTheLevelSwitch) {
+  // The right channel (current) stays at 9000 while the left rises through
+  // the switch and falls back. Once lowered and restored, so that the full
+  // level's current factor is 0.03 (start-up's 0.0288 is 4 % lower).
+  FormFixture f;
+  const TAudioControl *line = f.Form->RecordingLineVolume;
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->Values.size(), 2u);
+  for (double left : {32000.0, 1000.0}) {
+    f.In->Deliver(RecordedTone(line, 200, left, 9000, 1.0));
+    f.Access().Pass();
+  }
+  ASSERT_EQ(f.S().CurrentGain, 0.03);
+
+  double before = 0.0, fundamentalBefore = 0.0;
+  int switches = 0;
+  int32_t level = f.S().GainReduced;
+  for (double left : {12000.0, 20000.0, 28000.0, 32000.0, 32000.0, 32000.0, 20000.0, 12000.0,
+                      8000.0, 8000.0}) {
+    SCOPED_TRACE(left);
+    f.In->Deliver(RecordedTone(line, 200, left, 9000, 1.0));
+    f.Access().Pass();
+    ASSERT_TRUE(f.S().Fundamental);
+    if (before == 0.0) {
+      before = f.S().CurrentValue;
+      fundamentalBefore = f.S().Fundamental->Amperes;
+    }
+    if (f.S().GainReduced != level) {
+      // The buffer of the switch itself: recorded at the old level, read
+      // with the new factors.
+      level = f.S().GainReduced;
+      ++switches;
+      continue;
+    }
+    EXPECT_NEAR(f.S().CurrentValue, before, 0.02 * before);
+    EXPECT_NEAR(f.S().Fundamental->Amperes, fundamentalBefore, 0.02 * fundamentalBefore);
+    EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, -57.3, 0.1);
+  }
+  EXPECT_EQ(switches, 2);
+}
+
+TEST(Measurement, TheFundamentalIsMeasuredOncePerBufferAndGoesWithTheInput) {
+  FormFixture f;
+  f.Access().Pass();
+  EXPECT_FALSE(f.S().Fundamental) << "no buffer yet";
+
+  f.In->Deliver(RecordedTone(nullptr, 1000, 12000, 9000, 1.0));
+  f.Access().Pass();
+  ASSERT_TRUE(f.S().Fundamental);
+  EXPECT_NEAR(f.S().Fundamental->FrequencyHz, 1000, 0.1);
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, -57.3, 0.1);
+  // 12000 counts are 212.9 mV at the full level (the voltmeter reads less
+  // at 1 kHz: its filter); 9000 counts 129.6 mA at start-up's 0.0288.
+  EXPECT_NEAR(f.S().Fundamental->Volts, 0.2129, 0.0005);
+  EXPECT_NEAR(f.S().Fundamental->Amperes, 0.1296, 0.0002);
+  EXPECT_LT(f.S().VoltageValue, 0.95 * 212.9);
+
+  // Further passes over the same buffer leave it alone.
+  f.S().Fundamental->Volts = -1;
+  f.Access().Pass();
+  EXPECT_EQ(f.S().Fundamental->Volts, -1);
+
+  // A lost input is silence: no reading.
+  f.In->Lose();
+  f.Access().Pass();
+  EXPECT_FALSE(f.S().Fundamental);
 }

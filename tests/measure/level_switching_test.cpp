@@ -14,7 +14,7 @@ TEST(SwitchInputLevel, ThresholdsOnBothSides) {
     InputLevelState From;
     uint16_t Peak;
     InputLevelState To;
-    std::optional<int32_t> LineLeft;
+    std::optional<int32_t> Line;
   } cases[] = {
       {"full, just below", AtStart, 30499, AtStart, std::nullopt},
       {"full, at the threshold", AtStart, 30500, Lowered, 35535},
@@ -30,6 +30,6 @@ TEST(SwitchInputLevel, ThresholdsOnBothSides) {
     EXPECT_EQ(step.State.GainReduced, c.To.GainReduced);
     EXPECT_EQ(step.State.VoltageGain, c.To.VoltageGain);
     EXPECT_EQ(step.State.CurrentGain, c.To.CurrentGain);
-    EXPECT_EQ(step.LineLeftValue, c.LineLeft);
+    EXPECT_EQ(step.LineValue, c.Line);
   }
 }

@@ -66,3 +66,22 @@ TEST(PanelSettings, MultipliersReadBackAsWrittenAndTypedValuesTakeAComma) {
   for (const char *bad : {"", "0", "-1", "abc", "1,2,3", "1.2,3", "nan", "inf", "1e999"})
     EXPECT_FALSE(ParsePositiveNumber(bad).has_value()) << bad;
 }
+
+TEST(PanelSettings, TheChannelPhaseIsAnAngleFromMinusToPlus180) {
+  const struct {
+    const char *Text;
+    double Degrees;  // what is used
+    size_t Complaints;
+  } cases[] = {{"-2.5", -2.5, 0}, {" 180 ", 180, 0}, {"-180", -180, 0}, {"180.01", 0, 1},
+               {"2,5", 0, 1},     {"nan", 0, 1},     {"", 0, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    const SettingsReading r = ReadPanelSettings({{ChannelPhaseKey, c.Text}});
+    EXPECT_EQ(r.Values.ChannelPhaseDegrees, c.Degrees);
+    EXPECT_EQ(r.Complaints.size(), c.Complaints);
+  }
+  EXPECT_EQ(ReadPanelSettings({}).Values.ChannelPhaseDegrees, 0.0);
+  // Typed by a person: a sign and a decimal comma are fine.
+  EXPECT_EQ(ParseTypedNumber(" -2,5 "), -2.5);
+  EXPECT_FALSE(ParseTypedNumber("2,5,1"));
+}

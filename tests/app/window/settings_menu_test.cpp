@@ -16,6 +16,8 @@
 #include <functional>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
 
 #include "app/dialogs/calibration_dialog.h"
 #include "app/dialogs/device_dialog.h"
@@ -357,4 +359,53 @@ TEST(SettingsMenu, ARefusedMultiplierSaysWhy) {
             QStringLiteral("Skutečná hodnota 1e308 je příliš velká: násobek by vyšel mimo rozsah "
                            "0.01 až 100. Nic se nezměnilo."));
   EXPECT_EQ(f.S().SourceMultiplier, 1.0);
+}
+
+TEST(SettingsMenu, TheChannelPhaseIsSetOnAResistorAndKept) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("tz4panel.conf");
+  FormFixture f(path, [](FakeAudioIn &, FakeAudioOut &, FakeMixer &) {});
+  f.Form->kalibrace1->OnClick();
+  CalibrationDialog *dialog = f.Form->Calibration();
+  constexpr int PhaseRow = 3;
+  const auto calibrate = [&](const QString &Typed) {
+    dialog->TrueValueBox(PhaseRow)->setText(Typed);
+    dialog->CalibrateButton(PhaseRow)->click();
+    return dialog->Message();
+  };
+  // A resistor on a card whose current channel lags by 2 degrees at 1 kHz.
+  const auto resistor = [&](double CurrentLagDegrees) {
+    std::vector<int16_t> buffer(16000);
+    for (size_t m = 0; m < 8000; ++m) {
+      const double t = 2 * std::numbers::pi * 1000 * static_cast<double>(m) / 44100.0;
+      buffer[2 * m] = static_cast<int16_t>(std::lround(12000 * std::cos(t)));
+      buffer[2 * m + 1] = static_cast<int16_t>(
+          std::lround(9000 * std::cos(t - CurrentLagDegrees * std::numbers::pi / 180)));
+    }
+    f.In->Deliver(buffer);
+    f.Access().Pass();
+  };
+
+  f.Access().Pass();
+  EXPECT_TRUE(calibrate("").contains(QStringLiteral("Fázi nelze změřit")));
+  resistor(2.0);
+  ASSERT_TRUE(f.S().Fundamental);
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, 2.0, 0.05);
+  EXPECT_TRUE(calibrate("200").contains(QStringLiteral("od -180 do 180")));
+  EXPECT_EQ(f.S().ChannelPhaseDegrees, 0.0);
+
+  EXPECT_EQ(calibrate(""), QStringLiteral("fázový posun kanálů: 2.0°."));
+  EXPECT_NEAR(f.S().ChannelPhaseDegrees, 2.0, 0.05);
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, 0.0, 0.01) << "the reading on show follows";
+  resistor(2.0);
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, 0.0, 0.01);
+  EXPECT_TRUE(FileText(path).contains(QRegularExpression(R"(channel_phase=1\.9\d*|channel_phase=2)")))
+      << FileText(path).toStdString();
+
+  // Kept for the next start; "výchozí" takes it off.
+  FormFixture next(path, [](FakeAudioIn &, FakeAudioOut &, FakeMixer &) {});
+  EXPECT_NEAR(next.S().ChannelPhaseDegrees, 2.0, 0.05);
+  dialog->ResetButton(PhaseRow)->click();
+  EXPECT_EQ(f.S().ChannelPhaseDegrees, 0.0);
+  EXPECT_TRUE(FileText(path).contains(QRegularExpression(R"(channel_phase=0\s)")));
 }

@@ -75,7 +75,7 @@ TEST(StreamReturn, AppliesTheStartUpRoutingOnceWithTheLevelOfTheMoment) {
     std::string Lost;      // "i" input, "o" output, in order
     std::string Restored;  // the same
     bool Loud;             // a loud signal lowered the level before the loss
-    bool Lowered;          // the line's left value after the routing: 35535
+    bool Lowered;          // the line's values after the routing: 35535
   };
   const Case cases[] = {
       {"server gone, input back first", "io", "io", false, false},
@@ -93,7 +93,7 @@ TEST(StreamReturn, AppliesTheStartUpRoutingOnceWithTheLevelOfTheMoment) {
     // the start-up calls exactly.
     std::vector<FakeMixer::Call> expected = f.Mixer->Calls;
     if (c.Lowered)
-      expected.push_back({"Recording:Line/Volume", {35535, 65535}});
+      expected.push_back({"Recording:Line/Volume", {35535, 35535}});
     if (c.Loud) {
       f.In->Deliver(Frames(31000, 1000));
       f.Access().Pass();
