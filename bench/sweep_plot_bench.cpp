@@ -1,7 +1,7 @@
 // What the sweep plot costs the window thread, with this many steps drawn
 // already (the argument): a step set and three buffers heard, drawn as the
 // window draws them; and one repaint of the chart, the part that grows with
-// the steps. Run on the offscreen platform:
+// the steps (the view painted into a picture of its size). Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen ./sweep_plot_bench
 #include <QApplication>
 #include <QtCharts/QChartView>
@@ -34,7 +34,7 @@ void Fill(SweepPlotWindow &Window, int Steps) {
 }
 
 // One step: set, three buffers, each drawn at once (the window draws at
-// most every 300 ms, so this is more drawing than a real sweep does).
+// most every 500 ms, so this is more drawing than a real sweep does).
 void BM_SweepPlotStep(benchmark::State &State) {
   SweepPlotWindow window;
   window.show();
@@ -56,9 +56,9 @@ void BM_SweepPlotRepaint(benchmark::State &State) {
   SweepPlotWindow window;
   window.show();
   Fill(window, static_cast<int>(State.range(0)));
-  QWidget *viewport = window.ChartView()->viewport();
+  QChartView *view = window.ChartView();
   for (auto _ : State)
-    viewport->repaint();
+    benchmark::DoNotOptimize(view->grab());
 }
 BENCHMARK(BM_SweepPlotRepaint)->Arg(10)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 }  // namespace

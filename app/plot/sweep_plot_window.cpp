@@ -66,6 +66,8 @@ SweepPlotWindow::SweepPlotWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) 
   OhmAxis_ = MakeValueAxis(QStringLiteral("|Z| [Ω]"), ImpedanceColor);
   PhaseAxis_ = MakeValueAxis(QStringLiteral("φ [°]"), PhaseColor);
   Chart_->addAxis(OhmAxis_, Qt::AlignLeft);
+  // One grid is enough; that of the |Z| axis.
+  PhaseAxis_->setGridLineVisible(false);
   Chart_->addAxis(PhaseAxis_, Qt::AlignRight);
   UseFrequencyAxis(false);
   Impedance_ = std::make_unique<SegmentedLine>(Chart_, QStringLiteral("|Z| [Ω]"), ImpedanceColor,

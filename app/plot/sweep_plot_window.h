@@ -65,7 +65,7 @@ public:
   const SegmentedLine &PhaseLine() const { return *Phase_; }
 
   // Delay between a change and its drawing: a few redraws a second at most.
-  static constexpr int RedrawDelayMs = 300;
+  static constexpr int RedrawDelayMs = 500;
 
 protected:
   void showEvent(QShowEvent *Event) override;
