@@ -21,6 +21,8 @@ TZ4_BUILD_PACKAGES+=(libpipewire-0.3-dev)
 # The sweep plot; Debian's Qt Charts needs the OpenGL development files to be found
 # by CMake, but does not depend on them.
 TZ4_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
+# The plot's vector export.
+TZ4_BUILD_PACKAGES+=(qt6-svg-dev)
 TZ4_RUN_PACKAGES=(fonts-dejavu-core fonts-liberation libasound2-plugins)
 # Qt's own Czech texts: the standard dialogs and their buttons.
 TZ4_RUN_PACKAGES+=(qt6-translations-l10n)

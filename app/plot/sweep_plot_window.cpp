@@ -1,57 +1,58 @@
 #include "app/plot/sweep_plot_window.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <QtCharts/QLineSeries>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
 
-#include "record/csv_file.h"
+#include "app/plot/segmented_line.h"
+#include "app/plot/sweep_export.h"
+#include "app/plot/sweep_table_model.h"
 
 namespace {
-// The meters' hues, dark enough to read on the chart's white ground.
-const QColor VoltageColor(0, 128, 160);
-const QColor CurrentColor(176, 128, 0);
+// Dark enough to read on the chart's white ground.
 const QColor ImpedanceColor(144, 32, 144);
-constexpr double MilliamperesPerAmpere = 1000.0;
+const QColor PhaseColor(0, 128, 160);
+// Beyond this many steps the points' markers would only blot the line.
+constexpr size_t MarkerLimit = 200;
+// Without a sweep's settings or points, the frequency axis shows this.
+constexpr double DefaultLowestHz = 20.0;
+constexpr double DefaultHighestHz = 1000.0;
 
-QLineSeries *MakeSeries(const QString &Name, const QColor &Color) {
-  auto *series = new QLineSeries;
-  series->setName(Name);
-  series->setPointsVisible(true);
-  QPen pen(Color);
-  pen.setWidth(2);
-  series->setPen(pen);
-  series->setColor(Color);
-  return series;
+// The smallest of 1, 2, 2.5 and 5 times a power of ten at or above Value:
+// a top for the |Z| axis whose five intervals read well.
+double NiceTop(double Value) {
+  if (!(Value > 0.0) || !std::isfinite(Value))
+    return 1.0;
+  const double decade = std::pow(10.0, std::floor(std::log10(Value)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (decade * factor >= Value)
+      return decade * factor;
+  return decade * 10.0;
 }
 
-// A value axis over Values with a little room above, starting at zero: the
-// readings are magnitudes.
-QValueAxis *MakeValueAxis(const QString &Title, const QColor &Color, const std::vector<double> &Values) {
+QValueAxis *MakeValueAxis(const QString &Title, const QColor &Color) {
   auto *axis = new QValueAxis;
   axis->setTitleText(Title);
   axis->setTitleBrush(Color);
   axis->setLabelsColor(Color);
-  double top = 0.0;
-  for (const double v : Values)
-    top = std::max(top, v);
-  axis->setRange(0.0, top > 0.0 ? top * 1.1 : 1.0);
-  axis->applyNiceNumbers();
+  axis->setLabelFormat(QStringLiteral("%g"));
   return axis;
 }
-
-QString CellText(double Value, int Decimals) { return QString::number(Value, 'f', Decimals); }
 }  // namespace
 
 SweepPlotWindow::SweepPlotWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) {
@@ -62,169 +63,299 @@ SweepPlotWindow::SweepPlotWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) 
   View_->setRenderHint(QPainter::Antialiasing);
   View_->setMinimumSize(560, 360);
 
-  Table_ = new QTableWidget(0, 5);
-  Table_->setHorizontalHeaderLabels({QStringLiteral("frekvence [Hz]"), QStringLiteral("U [V]"),
-                                     QStringLiteral("I [mA]"), QStringLiteral("|Z| [Ω]"),
-                                     QStringLiteral("poznámka")});
+  OhmAxis_ = MakeValueAxis(QStringLiteral("|Z| [Ω]"), ImpedanceColor);
+  PhaseAxis_ = MakeValueAxis(QStringLiteral("φ [°]"), PhaseColor);
+  Chart_->addAxis(OhmAxis_, Qt::AlignLeft);
+  // One grid is enough; that of the |Z| axis.
+  PhaseAxis_->setGridLineVisible(false);
+  Chart_->addAxis(PhaseAxis_, Qt::AlignRight);
+  UseFrequencyAxis(false);
+  Impedance_ = std::make_unique<SegmentedLine>(Chart_, QStringLiteral("|Z| [Ω]"), ImpedanceColor,
+                                               FrequencyAxis_, OhmAxis_);
+  Phase_ = std::make_unique<SegmentedLine>(Chart_, QStringLiteral("φ [°]"), PhaseColor,
+                                           FrequencyAxis_, PhaseAxis_);
+
+  Model_ = new SweepTableModel(Points_, this);
+  Table_ = new QTableView;
+  Table_->setModel(Model_);
   Table_->verticalHeader()->hide();
+  // Fixed row heights and column widths: a table that sized itself to its
+  // contents would measure rows on every change.
+  Table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  QHeaderView *columns = Table_->horizontalHeader();
+  columns->setSectionResizeMode(QHeaderView::Interactive);
+  columns->setStretchLastSection(true);
+  const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("-12345.67")) + 12;
+  for (int column = 0; column < SweepTableModel::Note; ++column)
+    Table_->setColumnWidth(column, std::max(numberWidth, columns->sectionSizeHint(column)));
   Table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  Table_->setMinimumWidth(360);
+  Table_->setMinimumWidth(420);
 
   LogAxis_ = new QCheckBox(QStringLiteral("logaritmická osa frekvence"));
-  connect(LogAxis_, &QCheckBox::toggled, this, [this] { Redraw(); });
-  auto *csv = new QPushButton(QStringLiteral("export CSV…"));
-  auto *picture = new QPushButton(QStringLiteral("export PNG…"));
-  connect(csv, &QPushButton::clicked, this, [this] { ExportCsvAsked(); });
-  connect(picture, &QPushButton::clicked, this, [this] { ExportPictureAsked(); });
+  connect(LogAxis_, &QCheckBox::toggled, this, [this](bool Log) { UseFrequencyAxis(Log); });
+  CsvButton_ = new QPushButton(QStringLiteral("export CSV…"));
+  PngButton_ = new QPushButton(QStringLiteral("export PNG…"));
+  SvgButton_ = new QPushButton(QStringLiteral("export SVG…"));
+  connect(CsvButton_, &QPushButton::clicked, this, [this] {
+    ExportAsked(QStringLiteral("export průběhu do CSV"), QStringLiteral("rozmitani.csv"),
+                QStringLiteral("CSV (*.csv)"), &SweepPlotWindow::ExportCsv);
+  });
+  connect(PngButton_, &QPushButton::clicked, this, [this] {
+    ExportAsked(QStringLiteral("export průběhu do obrázku PNG"), QStringLiteral("rozmitani.png"),
+                QStringLiteral("PNG (*.png)"), &SweepPlotWindow::ExportPng);
+  });
+  connect(SvgButton_, &QPushButton::clicked, this, [this] {
+    ExportAsked(QStringLiteral("export průběhu do obrázku SVG"), QStringLiteral("rozmitani.svg"),
+                QStringLiteral("SVG (*.svg)"), &SweepPlotWindow::ExportSvg);
+  });
+
+  RedrawTimer_ = new QTimer(this);
+  RedrawTimer_->setSingleShot(true);
+  RedrawTimer_->setInterval(RedrawDelayMs);
+  connect(RedrawTimer_, &QTimer::timeout, this, [this] { DrawPending(); });
 
   auto *controls = new QHBoxLayout;
   controls->addWidget(LogAxis_);
   controls->addStretch();
-  controls->addWidget(csv);
-  controls->addWidget(picture);
+  controls->addWidget(CsvButton_);
+  controls->addWidget(PngButton_);
+  controls->addWidget(SvgButton_);
   auto *body = new QHBoxLayout;
   body->addWidget(View_, 3);
   body->addWidget(Table_, 2);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(body);
   layout->addLayout(controls);
-  resize(1000, 480);
-  Redraw();
+  resize(1100, 500);
+  BeginSweep({});
 }
 
-void SweepPlotWindow::ShowPoints(const std::vector<SweepPoint> &Points) {
-  Points_ = Points;
-  Redraw();
+SweepPlotWindow::~SweepPlotWindow() = default;
+
+void SweepPlotWindow::BeginSweep(const SweepSettings &Settings) {
+  Settings_ = Settings;
+  Points_.clear();
+  Drawn_.clear();
+  Pending_ = NothingPending;
+  Model_->Reset();
+  Impedance_->Truncate(0);
+  Phase_->Truncate(0);
+  OhmTop_ = 1.0;
+  OhmAxis_->setRange(0.0, OhmTop_);
+  OhmAxis_->setTickCount(6);
+  PhaseLimit_ = 90.0;
+  PhaseAxis_->setRange(-PhaseLimit_, PhaseLimit_);
+  PhaseAxis_->setTickCount(7);
+  // The settings give the frequency axis its span from the first step on, so
+  // that it seldom has to change during the sweep.
+  LowestHz_ = Settings.StartHz > 0 ? Settings.StartHz : 0.0;
+  HighestHz_ = Settings.StartHz > 0 ? std::max(Settings.EndHz, Settings.StartHz + Settings.StepHz)
+                                    : 0.0;
+  ShowFrequencyRange(true);
+  UpdateExportButtons();
+}
+
+void SweepPlotWindow::ShowSweep(const SweepSettings &Settings,
+                                const std::vector<SweepPoint> &Points) {
+  BeginSweep(Settings);
+  for (size_t i = 0; i < Points.size(); ++i)
+    ShowPoint(i, Points[i]);
+}
+
+void SweepPlotWindow::ShowPoint(size_t Index, const SweepPoint &Point) {
+  if (Index >= Points_.size()) {
+    Points_.resize(Index + 1);
+    Drawn_.resize(Index + 1);
+  }
+  Points_[Index] = Point;
+  Changed(Index);
+}
+
+void SweepPlotWindow::Changed(size_t Index) {
+  Pending_ = std::min(Pending_, Index);
+  if (!RedrawTimer_->isActive() && isVisible() && !isMinimized())
+    RedrawTimer_->start();
+  UpdateExportButtons();
 }
 
 void SweepPlotWindow::SetLogFrequency(bool Log) { LogAxis_->setChecked(Log); }
 
-void SweepPlotWindow::Redraw() {
-  // Rebuilt as a whole: a sweep has at most a few hundred steps, and the
-  // axes' ranges follow the data.
-  Chart_->removeAllSeries();
-  for (QAbstractAxis *axis : Chart_->axes()) {
-    Chart_->removeAxis(axis);
-    delete axis;
-  }
+void SweepPlotWindow::DrawPending() {
+  if (isVisible() && !isMinimized())
+    Draw();
+}
 
-  Voltage_ = MakeSeries(QStringLiteral("U [V]"), VoltageColor);
-  Current_ = MakeSeries(QStringLiteral("I [mA]"), CurrentColor);
-  Impedance_ = MakeSeries(QStringLiteral("|Z| [Ω]"), ImpedanceColor);
-  std::vector<double> volts, milliamperes, ohms;
-  double lowest = 0.0, highest = 0.0;
-  bool any = false;
-  Table_->setRowCount(static_cast<int>(Points_.size()));
-  for (size_t i = 0; i < Points_.size(); ++i) {
-    const SweepPoint &p = Points_[i];
-    const int row = static_cast<int>(i);
-    Table_->setItem(row, 0, new QTableWidgetItem(QString::number(p.FrequencyHz)));
-    if (!p.Measured()) {
-      for (int column = 1; column < 4; ++column)
-        Table_->setItem(row, column, new QTableWidgetItem);
-      Table_->setItem(row, 4, new QTableWidgetItem(QStringLiteral("bez měření")));
-      continue;
-    }
-    const double f = p.FrequencyHz;
-    const double mA = p.Amperes() * MilliamperesPerAmpere;
-    Voltage_->append(f, p.Volts());
-    Current_->append(f, mA);
-    volts.push_back(p.Volts());
-    milliamperes.push_back(mA);
-    const std::optional<double> z = p.Ohms();
-    if (z) {
-      Impedance_->append(f, *z);
-      ohms.push_back(*z);
-    }
-    Table_->setItem(row, 1, new QTableWidgetItem(CellText(p.Volts(), 3)));
-    Table_->setItem(row, 2, new QTableWidgetItem(CellText(mA, 2)));
-    Table_->setItem(row, 3, new QTableWidgetItem(z ? QString::number(*z, 'g', 4) : QString()));
-    Table_->setItem(row, 4, new QTableWidgetItem);
-    lowest = any ? std::min(lowest, f) : f;
-    highest = any ? std::max(highest, f) : f;
-    any = true;
-  }
+void SweepPlotWindow::showEvent(QShowEvent *Event) {
+  QWidget::showEvent(Event);
+  Draw();
+}
 
-  Chart_->addSeries(Voltage_);
-  Chart_->addSeries(Current_);
-  Chart_->addSeries(Impedance_);
-  if (!any) {
-    lowest = 20;
-    highest = 1000;
-  } else if (highest <= lowest) {
-    lowest = std::max(1.0, lowest - 10);
-    highest = highest + 10;
+void SweepPlotWindow::changeEvent(QEvent *Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::WindowStateChange)
+    DrawPending();
+}
+
+void SweepPlotWindow::Draw() {
+  RedrawTimer_->stop();
+  if (Pending_ >= Points_.size()) {
+    Pending_ = NothingPending;
+    return;
   }
-  if (LogAxis_->isChecked()) {
-    auto *axis = new QLogValueAxis;
-    axis->setBase(10);
-    axis->setMinorTickCount(8);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setRange(lowest / 1.1, highest * 1.1);
-    FrequencyAxis_ = axis;
+  const size_t first = Pending_;
+  Pending_ = NothingPending;
+  DrawLines(first);
+  FitAxes(first);
+  const QScrollBar *rows = Table_->verticalScrollBar();
+  const bool followNewest = rows->value() == rows->maximum();
+  Model_->Changed(first);
+  if (followNewest)
+    Table_->scrollToBottom();
+}
+
+void SweepPlotWindow::DrawLines(size_t First) {
+  // Positions in the lines go on from the last point drawn before First.
+  int ohms = 0, degrees = 0;
+  for (size_t j = First; j-- > 0;)
+    if (Drawn_[j].Ohms >= 0) {
+      ohms = Drawn_[j].Ohms + 1;
+      break;
+    }
+  for (size_t j = First; j-- > 0;)
+    if (Drawn_[j].Degrees >= 0) {
+      degrees = Drawn_[j].Degrees + 1;
+      break;
+    }
+  for (size_t i = First; i < Points_.size(); ++i) {
+    const SweepPoint &point = Points_[i];
+    const double hertz = point.FrequencyHz;
+    Drawn_[i] = {};
+    if (const std::optional<double> z = point.Ohms()) {
+      Impedance_->Set(ohms, {hertz, *z});
+      Drawn_[i].Ohms = ohms++;
+    }
+    if (const std::optional<PhasorReading> phasor = point.Phasor()) {
+      Phase_->Set(degrees, {hertz, phasor->PhaseDegrees});
+      Drawn_[i].Degrees = degrees++;
+    }
+  }
+  Impedance_->Truncate(ohms);
+  Phase_->Truncate(degrees);
+  const bool markers = Points_.size() <= MarkerLimit;
+  Impedance_->SetMarkersVisible(markers);
+  Phase_->SetMarkersVisible(markers);
+}
+
+void SweepPlotWindow::FitAxes(size_t First) {
+  // Axes only ever widen during a sweep: a range that moved with every
+  // point would relabel the axes on every redraw.
+  double lowest = LowestHz_, highest = HighestHz_, ohms = 0.0, degrees = 0.0;
+  for (size_t i = First; i < Points_.size(); ++i) {
+    const SweepPoint &point = Points_[i];
+    lowest = lowest > 0.0 ? std::min(lowest, double(point.FrequencyHz)) : point.FrequencyHz;
+    highest = std::max(highest, double(point.FrequencyHz));
+    if (const std::optional<double> z = point.Ohms())
+      ohms = std::max(ohms, *z);
+    if (const std::optional<PhasorReading> phasor = point.Phasor())
+      degrees = std::max(degrees, std::abs(phasor->PhaseDegrees));
+  }
+  if (lowest != LowestHz_ || highest != HighestHz_) {
+    LowestHz_ = lowest;
+    HighestHz_ = highest;
+    ShowFrequencyRange(false);
+  }
+  if (ohms * 1.05 > OhmTop_) {
+    OhmTop_ = NiceTop(ohms * 1.05);
+    OhmAxis_->setRange(0.0, OhmTop_);
+  }
+  if (degrees > PhaseLimit_) {
+    PhaseLimit_ = 180.0;
+    PhaseAxis_->setRange(-PhaseLimit_, PhaseLimit_);
+  }
+}
+
+void SweepPlotWindow::ShowFrequencyRange(bool Anew) {
+  double lowest = LowestHz_ > 0.0 ? LowestHz_ : DefaultLowestHz;
+  double highest = HighestHz_ > 0.0 ? HighestHz_ : DefaultHighestHz;
+  if (highest <= lowest) {
+    lowest = std::max(1.0, lowest - 10.0);
+    highest += 10.0;
+  }
+  // A new range moves every point drawn: during a sweep the axis only
+  // widens, with room to spare, when a step leaves it.
+  if (auto *log = qobject_cast<QLogValueAxis *>(FrequencyAxis_)) {
+    if (Anew || lowest < log->min() || highest > log->max())
+      log->setRange(lowest / 1.1, highest * (Anew ? 1.1 : 1.5));
+  } else if (auto *linear = qobject_cast<QValueAxis *>(FrequencyAxis_)) {
+    if (Anew || lowest < linear->min() || highest > linear->max()) {
+      linear->setRange(lowest, Anew ? highest : highest + (highest - lowest) * 0.25);
+      linear->applyNiceNumbers();
+    }
+  }
+}
+
+void SweepPlotWindow::UseFrequencyAxis(bool Log) {
+  QAbstractAxis *axis = nullptr;
+  if (Log) {
+    auto *log = new QLogValueAxis;
+    log->setBase(10);
+    log->setMinorTickCount(8);
+    log->setLabelFormat(QStringLiteral("%g"));
+    axis = log;
   } else {
-    auto *axis = new QValueAxis;
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setRange(lowest, highest);
-    axis->applyNiceNumbers();
-    FrequencyAxis_ = axis;
+    auto *linear = new QValueAxis;
+    linear->setLabelFormat(QStringLiteral("%g"));
+    axis = linear;
   }
-  FrequencyAxis_->setTitleText(QStringLiteral("frekvence [Hz]"));
-  Chart_->addAxis(FrequencyAxis_, Qt::AlignBottom);
-  QValueAxis *voltAxis = MakeValueAxis(QStringLiteral("U [V]"), VoltageColor, volts);
-  QValueAxis *currentAxis = MakeValueAxis(QStringLiteral("I [mA]"), CurrentColor, milliamperes);
-  QValueAxis *ohmAxis = MakeValueAxis(QStringLiteral("|Z| [Ω]"), ImpedanceColor, ohms);
-  Chart_->addAxis(voltAxis, Qt::AlignLeft);
-  Chart_->addAxis(currentAxis, Qt::AlignRight);
-  Chart_->addAxis(ohmAxis, Qt::AlignRight);
-  const std::pair<QLineSeries *, QValueAxis *> pairs[] = {
-      {Voltage_, voltAxis}, {Current_, currentAxis}, {Impedance_, ohmAxis}};
-  for (const auto &[series, axis] : pairs) {
-    series->attachAxis(FrequencyAxis_);
-    series->attachAxis(axis);
+  axis->setTitleText(QStringLiteral("frekvence [Hz]"));
+  Chart_->addAxis(axis, Qt::AlignBottom);
+  QAbstractAxis *old = FrequencyAxis_;
+  FrequencyAxis_ = axis;
+  if (Impedance_) {
+    Impedance_->SetXAxis(axis);
+    Phase_->SetXAxis(axis);
   }
+  if (old) {
+    Chart_->removeAxis(old);
+    delete old;
+  }
+  ShowFrequencyRange(true);
+}
+
+void SweepPlotWindow::UpdateExportButtons() {
+  // Without a step there is nothing worth a file.
+  const bool any = !Points_.empty();
+  if (CsvButton_->isEnabled() == any)
+    return;
+  for (QPushButton *button : {CsvButton_, PngButton_, SvgButton_})
+    button->setEnabled(any);
 }
 
 bool SweepPlotWindow::ExportCsv(const QString &Path) {
-  CsvFile file;
-  const auto table = SweepTable(Points_);
-  bool ok = file.Open(Path.toStdString(), CsvOpening::Replace, table.front());
-  for (size_t i = 1; ok && i < table.size(); ++i)
-    ok = file.WriteRow(table[i]);
-  if (!ok)
-    Error_ = QString::fromStdString(file.Error());
-  file.Close();
-  return ok;
+  return SaveFileSafely(Path, SweepCsv(Points_), Error_);
 }
 
-bool SweepPlotWindow::ExportPicture(const QString &Path) {
-  const QPixmap picture = View_->grab();
-  if (picture.isNull() || !picture.save(Path, "PNG")) {
-    Error_ = QStringLiteral("obrázek nelze uložit");
-    return false;
-  }
-  return true;
+bool SweepPlotWindow::ExportPng(const QString &Path) {
+  Draw();
+  return SaveFileSafely(Path, SweepPng(SweepHeading(Settings_, Points_), *View_), Error_);
 }
 
-void SweepPlotWindow::ExportCsvAsked() {
+bool SweepPlotWindow::ExportSvg(const QString &Path) {
+  Draw();
+  return SaveFileSafely(Path, SweepSvg(SweepHeading(Settings_, Points_), *View_), Error_);
+}
+
+void SweepPlotWindow::ExportAsked(const QString &Caption, const QString &File,
+                                  const QString &Filter,
+                                  bool (SweepPlotWindow::*Export)(const QString &)) {
   // The dialog asks before it replaces an existing file.
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("export průběhu do CSV"), QStringLiteral("rozmitani.csv"),
-      QStringLiteral("CSV (*.csv)"));
-  if (!path.isEmpty() && !ExportCsv(path))
-    ReportExportFailure();
+  const QString path = QFileDialog::getSaveFileName(this, Caption, File, Filter);
+  if (!path.isEmpty() && !(this->*Export)(path))
+    ReportExportFailure(path);
 }
 
-void SweepPlotWindow::ExportPictureAsked() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("export průběhu do obrázku"), QStringLiteral("rozmitani.png"),
-      QStringLiteral("PNG (*.png)"));
-  if (!path.isEmpty() && !ExportPicture(path))
-    ReportExportFailure();
-}
-
-void SweepPlotWindow::ReportExportFailure() {
+void SweepPlotWindow::ReportExportFailure(const QString &Path) {
   QMessageBox::warning(this, QStringLiteral("průběh rozmítání"),
-                       QStringLiteral("Export se nezdařil: %1").arg(Error_));
+                       QStringLiteral("Export do souboru „%1“ se nezdařil: %2.").arg(Path, Error_));
 }

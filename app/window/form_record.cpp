@@ -192,7 +192,7 @@ SweepPlotWindow *TForm1::SweepPlot() {
   if (!r.Plot) {
     // A window of its own, kept with its last sweep until the program ends.
     r.Plot = new SweepPlotWindow(this);
-    r.Plot->ShowPoints(r.Sweep.Points());
+    r.Plot->ShowSweep(r.Sweep.Settings(), r.Sweep.Points());
   }
   return r.Plot;
 }
@@ -260,22 +260,30 @@ void TForm1::RecordMeasuredBuffer() {
     RefreshLogSign(false);
   }
 
-  if (tone && r.SteadyLevelBuffers > SteadyBuffersForSweep &&
-      r.Sweep.Add(*tone, volts, amperes) && r.Plot)
-    r.Plot->ShowPoints(r.Sweep.Points());
+  if (tone && r.SteadyLevelBuffers > SteadyBuffersForSweep) {
+    // In silence the buffer has no fundamental; the plot's |Z| then comes
+    // from the meters.
+    const std::optional<size_t> changed = r.Sweep.Add(*tone, volts, amperes, State().Fundamental);
+    if (changed && r.Plot)
+      r.Plot->ShowPoint(*changed, r.Sweep.Points()[*changed]);
+  }
 }
 
 void TForm1::SweepStepSet(int32_t Step) {
   ReadingRecord &r = *Record_;
+  const ProcessState &s = State();
+  SweepPlotWindow *plot = SweepPlot();
   if (Step == 0) {
     r.SweepRun = ++r.SweepRuns;
-    r.Sweep.Begin(r.SweepRun);
+    const SweepSettings settings{s.SweepStart, s.SweepEnd, s.SweepStep, s.SweepInterval,
+                                 UnixNowMs()};
+    r.Sweep.Begin(r.SweepRun, settings);
+    plot->BeginSweep(settings);
   }
   r.SweepStep = Step;
-  r.StepEndsNs = SteadyNowNs() + static_cast<int64_t>(State().SweepInterval) * 1'000'000;
+  r.StepEndsNs = SteadyNowNs() + static_cast<int64_t>(s.SweepInterval) * 1'000'000;
   r.Sweep.StepSet(Step, ToneFrequency);
-  SweepPlotWindow *plot = SweepPlot();
-  plot->ShowPoints(r.Sweep.Points());
+  plot->ShowPoint(r.Sweep.Points().size() - 1, r.Sweep.Points().back());
   if (Step == 0)
     plot->show();
 }

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "app/plot/sweep_plot_window.h"
+#include "app/plot/sweep_table_model.h"
 #include "measure/channel_measurement.h"
 #include "measure/channel_value.h"
 #include "tests/e2e/line_signal.h"
@@ -217,7 +218,8 @@ TEST(RecordOption, LogsFromTheStartAndASecondRunAppendsWithoutASecondHeader) {
     // The voltmeter and the ammeter as the model has them for the line
     // signal; the first buffers of a run may hold silence from before the
     // stream ran, and read lower, never higher.
-    const double volts = std::stod(row[1]) * 1000, amps = std::stod(row[2]) * 1000;
+    // The meters' readings, with their smoothing.
+    const double volts = std::stod(row[8]) * 1000, amps = std::stod(row[9]) * 1000;
     EXPECT_LT(volts, model.first * 1.003) << row[0];
     EXPECT_LT(amps, model.second * 1.003) << row[0];
     signal += std::abs(volts - model.first) < model.first * 0.003 &&
@@ -292,7 +294,7 @@ void SweepLoop::SweepGivesOnePointPerStepFromItsOwnTone() {
   const QString csv = dir.filePath(QStringLiteral("rozmitani.csv"));
   const QString png = dir.filePath(QStringLiteral("rozmitani.png"));
   ASSERT_TRUE(W().SweepPlot()->ExportCsv(csv));
-  ASSERT_TRUE(W().SweepPlot()->ExportPicture(png));
+  ASSERT_TRUE(W().SweepPlot()->ExportPng(png));
   EXPECT_GT(QFileInfo(png).size(), 1000);
   // For a look by a person: the exports and the screen with both windows.
   if (const char *keep = std::getenv("TZ4_KEEP_SWEEP_EXPORT")) {
@@ -306,27 +308,34 @@ void SweepLoop::SweepGivesOnePointPerStepFromItsOwnTone() {
 
   const auto rows = CsvRows(csv);
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"frekvence [Hz]", "napětí [V]", "proud [A]",
-                                               "impedance |Z| [Ω]", "poznámka"}));
+  EXPECT_EQ(rows[0], SweepTableHeader());
   for (size_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(frequencies[k]);
     const auto &row = rows[k + 1];
-    ASSERT_EQ(row.size(), 5u);
+    ASSERT_EQ(row.size(), 11u);
     EXPECT_EQ(row[0], std::to_string(frequencies[k]));
     // A one-second step holds three to five clean buffers; a gap in the
     // tone (the output ran dry on a loaded machine) spoils those that heard it.
     EXPECT_GE(points[k].Buffers, 1) << "the output ran dry " << W().AudioOut1->Underruns() << " times";
     if (!points[k].Measured())
       continue;
-    const double volts = std::stod(row[1]) * 1000, amps = std::stod(row[2]) * 1000;
+    // The meters' readings, with their smoothing.
+    const double volts = std::stod(row[8]) * 1000, amps = std::stod(row[9]) * 1000;
     // Within 0.3 % of the model: the server's resampling from the output's
     // 22050 frames/s to the input's 44100 and the buffer's phase move a
     // reading by less than 0.05 %; one buffer of the neighbouring step's
     // tone among the point's few moves it by 0.4 % or more.
     EXPECT_NEAR(volts, model[k].first, model[k].first * 0.003);
     EXPECT_NEAR(amps, model[k].second, model[k].second * 0.003);
-    EXPECT_NEAR(std::stod(row[3]), volts / amps, volts / amps * 1e-3);
-    EXPECT_EQ(row[4], "");
+    // |Z| from the phasors U1 / I1 where the buffers had them, else from the
+    // meters.
+    if (row[10] == SweepOhmsFromMetersNote) {
+      EXPECT_NEAR(std::stod(row[5]), volts / amps, volts / amps * 1e-3);
+    } else {
+      EXPECT_EQ(row[10], "");
+      const double z = std::stod(row[2]) / std::stod(row[3]);
+      EXPECT_NEAR(std::stod(row[5]), z, z * 1e-3);
+    }
   }
 }
 
@@ -352,12 +361,15 @@ TEST_F(SweepLoop, AStepStoppedBeforeAnyBufferHeardItAloneHasNoPoint) {
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[1].FrequencyHz, 450);
   EXPECT_EQ(points[1].Buffers, 0);
-  EXPECT_EQ(W().SweepPlot()->Table()->item(1, 4)->text(), QStringLiteral("bez měření"));
+  const QAbstractItemModel *table = W().SweepPlot()->Table()->model();
+  EXPECT_EQ(table->data(table->index(1, SweepTableModel::Note)).toString(),
+            QStringLiteral("bez měření"));
 
   QTemporaryDir dir;
   const QString csv = dir.filePath(QStringLiteral("rozmitani.csv"));
   ASSERT_TRUE(W().SweepPlot()->ExportCsv(csv));
   const auto rows = CsvRows(csv);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"450", "", "", "", "bez měření"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"450", "", "", "", "", "", "", "", "", "",
+                                               "bez měření"}));
 }
