@@ -19,6 +19,7 @@
 #include "app/plot/sweep_table_model.h"
 #include "measure/channel_measurement.h"
 #include "measure/channel_value.h"
+#include "record/reading_log.h"
 #include "tests/e2e/line_signal.h"
 #include "tests/e2e/live_program_test.h"
 #include "tests/e2e/menu_choice.h"
@@ -124,7 +125,7 @@ TEST_F(ReadingLog, EachMeasuredBufferGivesOneRowWithItsReadOutsAndTheTone) {
   std::vector<std::pair<std::string, std::string>> logged;
   size_t withTone = 0;
   for (size_t r = 1; r < rows.size(); ++r) {
-    ASSERT_EQ(rows[r].size(), 7u) << r;
+    ASSERT_EQ(rows[r].size(), ReadingLogHeader().size()) << r;
     EXPECT_EQ(rows[r][0].size(), std::string("2026-12-15T16:05:33.084+00:00").size()) << rows[r][0];
     if (logged.empty() || logged.back() != std::pair{rows[r][1], rows[r][2]})
       logged.emplace_back(rows[r][1], rows[r][2]);
@@ -211,7 +212,7 @@ TEST(RecordOption, LogsFromTheStartAndASecondRunAppendsWithoutASecondHeader) {
   const auto model = ModelReadings(9000, 1003, 5000, 1503);
   int headers = 0, signal = 0;
   for (const auto &row : rows) {
-    ASSERT_EQ(row.size(), 6u);
+    ASSERT_EQ(row.size(), ReadingLogHeader().size());
     headers += row[0] == "čas";
     if (row[0] == "čas")
       continue;
