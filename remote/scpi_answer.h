@@ -1,8 +1,8 @@
 #pragma once
 // How answers write numbers: the shortest decimal that reads back as the
-// same double (plain or with an exponent, both of which SCPI clients read),
-// always with a '.', whatever the locale; SCPI's not-a-number where there is
-// no value.
+// same double, plain where that reads well and with an exponent (NR3) for
+// the very small and very large; always with a '.', whatever the locale;
+// SCPI's not-a-number where there is no value.
 
 #include <cstdint>
 #include <optional>

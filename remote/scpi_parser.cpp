@@ -247,7 +247,11 @@ NumberRead ReadNumber(std::string_view Text, ScpiUnit Unit) {
   return {ScpiError::InvalidSuffix};
 }
 
-ScpiParsedUnit Failed(ScpiError Error) { return {Error}; }
+ScpiParsedUnit Failed(ScpiError Error) {
+  ScpiParsedUnit failed;
+  failed.Error = Error;
+  return failed;
+}
 
 // The parameters after the header: none for a query or a command without
 // one, else exactly one number.
