@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "app/accessibility/late_screen_reader.h"
 #include "app/process/application.h"
 #include "app/process/command_line.h"
 #include "app/process/display_check.h"
 #include "app/process/exit_deadline.h"
+#include "app/process/remote_option.h"
 #include "app/process/single_instance.h"
 #include "app/process/window_destroyed_watch.h"
 #include "app/controls/controls.h"
@@ -16,14 +18,20 @@
 int main(int argc, char *argv[]) {
   // Answered before Qt looks for a display: --help, --version and a refusal
   // need none.
-  if (auto status = AnswerCommandLine(WithoutQtOptions(ArgumentsAfterProgramName(argc, argv))))
+  QStringList early = WithoutQtOptions(ArgumentsAfterProgramName(argc, argv));
+  if (const RemoteOption remote = TakeRemoteOption(early); !remote.Refused.isEmpty()) {
+    std::fputs((RemoteRefusalText(remote.Refused) + UsageText()).toUtf8().constData(), stderr);
+    return CommandLineUsageError;
+  }
+  if (auto status = AnswerCommandLine(early))
     return *status;
   if (auto status = RefuseWithoutDisplay(argc, argv))
     return *status;
   RegisterForLateScreenReaders();
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   // Whatever Qt left that the list of its options did not foresee.
-  const QStringList arguments = ArgumentsAfterProgramName(argc, argv);
+  QStringList arguments = ArgumentsAfterProgramName(argc, argv);
+  const RemoteOption remote = TakeRemoteOption(arguments);
   if (auto status = AnswerCommandLine(arguments))
     return *status;
   InstallFontSubstitutes();
@@ -47,6 +55,10 @@ int main(int argc, char *argv[]) {
   // For unattended runs: appends to an existing log, never replaces it.
   if (const QString record = ParseCommandLine(arguments).RecordFile; !record.isEmpty())
     Form1.StartReadingLog(record, true);
+  // A port that is taken is said on stderr and in the window; the program
+  // runs on without remote control.
+  if (remote.Requested)
+    Form1.StartRemoteControl(remote.Port);
   const int status = terminationSignals.Received() ? 0 : app.exec();
   // The window's clean-up follows; what hangs in a sound library is left
   // behind.

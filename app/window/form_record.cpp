@@ -186,6 +186,9 @@ void TForm1::RecordMeasuredBuffer() {
   if (tone && r.SteadyLevelBuffers > SteadyBuffersForSweep &&
       r.Sweep.Add(*tone, volts, amperes) && r.Plot)
     r.Plot->ShowPoints(r.Sweep.Points());
+
+  if (OnBufferMeasured)
+    OnBufferMeasured(r.BufferSpan);
 }
 
 void TForm1::SweepStepSet(int32_t Step) {
