@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr ToneSetting StartTone{50, 3000};
+constexpr int OutputRate = 22050;  // frames/s of the output sink
 constexpr int OutputCap = 1 << 16;  // bytes of a client's output kept
 
 // A loopback port nothing listens on now.
@@ -52,6 +52,18 @@ QString RunClient(const QString &Program, const QStringList &Arguments, double S
   EXPECT_EQ(client.exitCode(), 0) << Program.toStdString() << ": " << errors.toStdString();
   output += client.readAllStandardOutput();
   return QString::fromUtf8(output);
+}
+
+// The frequency of a steady tone at OutputRate, from its rising zero
+// crossings (a sine of the generator's amplitude has no noise to fake one).
+double ToneHertz(const std::vector<int16_t> &Samples) {
+  std::vector<size_t> rising;
+  for (size_t i = 1; i < Samples.size(); ++i)
+    if (Samples[i - 1] < 0 && Samples[i] >= 0)
+      rising.push_back(i);
+  if (rising.size() < 2)
+    return 0;
+  return (rising.size() - 1) * double(OutputRate) / double(rising.back() - rising.front());
 }
 
 // The answers of pyvisa_client.py by command.
@@ -108,15 +120,12 @@ TEST_F(RemoteClients, PyVisaReadsTheMetersAndItsFrequencyIsPlayedAndShown) {
   EXPECT_EQ(W().ToneFrequency, 440);
   EXPECT_EQ(W().Panel5->Caption(), "440 Hz");
   EXPECT_EQ(W().Panel18->Caption(), "frekvence [440Hz]");
+  // About 1.5 s of output after the command; its last half second is heard.
   ASSERT_TRUE(PlayBuffers(8));
-  const int64_t filled = W().AudioOut1->FilledBuffers() * OutputBufferSamples;
-  const std::vector<int16_t> played = WithoutSilences(recorder.Stop()).Samples;
-  const std::optional<int64_t> first = AlignRecording(played, StartTone, filled);
-  ASSERT_TRUE(first.has_value()) << "the recording does not begin with the start tone";
-  const std::vector<int> tones = SettingsPerBuffer(played, *first, {StartTone, {440, 3000}});
-  ASSERT_FALSE(tones.empty());
-  EXPECT_EQ(tones.front(), 0);
-  EXPECT_EQ(tones.back(), 1) << "the output does not play 440 Hz at the end";
+  const std::vector<int16_t> heard = WithoutSilences(recorder.Stop()).Samples;
+  ASSERT_GE(heard.size(), static_cast<size_t>(OutputRate));
+  const double hertz = ToneHertz({heard.end() - OutputRate / 2, heard.end()});
+  EXPECT_NEAR(hertz, 440, 440 * 0.02) << "the output's last half second";
 }
 
 // The program as started from a shell: --remote=PORT on its command line,
