@@ -8,6 +8,7 @@
 #include "app/process/command_line.h"
 #include "app/process/display_check.h"
 #include "app/process/exit_deadline.h"
+#include "app/process/remote_option.h"
 #include "app/process/single_instance.h"
 #include "app/process/window_destroyed_watch.h"
 #include "app/controls/controls.h"
@@ -37,7 +38,12 @@ int AnswerSecondStart(SingleInstance &Instance, const QString &Server, bool Unat
 int main(int argc, char *argv[]) {
   // Answered before Qt looks for a display: --help, --version and a refusal
   // need none.
-  if (auto status = AnswerCommandLine(WithoutQtOptions(ArgumentsAfterProgramName(argc, argv))))
+  QStringList early = WithoutQtOptions(ArgumentsAfterProgramName(argc, argv));
+  if (const RemoteOption remote = TakeRemoteOption(early); !remote.Refused.isEmpty()) {
+    std::fputs((RemoteRefusalText(remote.Refused) + UsageText()).toUtf8().constData(), stderr);
+    return CommandLineUsageError;
+  }
+  if (auto status = AnswerCommandLine(early))
     return *status;
   if (auto status = RefuseWithoutDisplay(argc, argv))
     return *status;
@@ -46,7 +52,8 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   displayGuard.reset();
   // Whatever Qt left that the list of its options did not foresee.
-  const QStringList arguments = ArgumentsAfterProgramName(argc, argv);
+  QStringList arguments = ArgumentsAfterProgramName(argc, argv);
+  const RemoteOption remote = TakeRemoteOption(arguments);
   if (auto status = AnswerCommandLine(arguments))
     return *status;
   InstallFontSubstitutes();
@@ -80,6 +87,10 @@ int main(int argc, char *argv[]) {
     if (log)
       Form1.AdoptReadingLog(std::move(log), record);
     Form1.show();
+    // A port that is taken is said on stderr and in the window; the program
+    // runs on without remote control.
+    if (remote.Requested)
+      Form1.StartRemoteControl(remote.Port);
     status = terminationSignals.Received() ? 0 : app.exec();
     // The window's clean-up follows; what hangs in a sound library is left
     // behind. A signal that ends with a core (SIGQUIT) ends the same way

@@ -31,6 +31,8 @@ TZ4_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth pulseaudio-utils)
 TZ4_TEST_PACKAGES+=(dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi)
 # The screen reader itself, for tests/accessibility/orca_session.sh.
 TZ4_TEST_PACKAGES+=(orca speech-dispatcher xdotool)
+# Remote control's clients, as lab scripts use them.
+TZ4_TEST_PACKAGES+=(python3-pyvisa python3-pyvisa-py lxi-tools)
 TZ4_DIST_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
 
 tz4_installed() {

@@ -6,12 +6,15 @@
 
 #include "app/window/main_window.h"
 #include "app/window/reading_record.h"
+#include "app/window/remote_control.h"
 #include "app/window/sound_watch.h"
 
 void TForm1::ComposeCaption() {
   QStringList parts{SoundWatch_->DesignedCaption};
   if (!SoundWatch_->Shown.isEmpty())
     parts << SoundWatch_->Shown;
+  if (Remote_ && !Remote_->Sign.isEmpty())
+    parts << Remote_->Sign;
   if (Record_ && !Record_->LogSign.isEmpty())
     parts << Record_->LogSign;
   setWindowTitle(parts.join(QStringLiteral(" — ")));

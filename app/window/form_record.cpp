@@ -267,6 +267,9 @@ void TForm1::RecordMeasuredBuffer() {
     if (changed && r.Plot)
       r.Plot->ShowPoint(*changed, r.Sweep.Points()[*changed]);
   }
+
+  if (OnBufferMeasured)
+    OnBufferMeasured(r.BufferSpan);
 }
 
 void TForm1::SweepStepSet(int32_t Step) {

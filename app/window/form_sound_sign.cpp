@@ -2,11 +2,13 @@
 // without a word (a stopped server, a suspended device), a recording the
 // server moved to another device, and the sign that tells the user. The
 // rules live in sound_status/; here they meet the streams and the window.
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "app/window/main_window.h"
+#include "app/window/remote_control.h"
 #include "app/window/sound_watch.h"
 #include "measure/capture.h"
 #include "sound_status/sound_sign.h"
@@ -166,8 +168,22 @@ void TForm1::ShowSoundSign(const QString &Text) {
   if (Text == w.Shown)
     return;
   w.Shown = Text;
+  ShowSigns();
+}
+
+void TForm1::ShowSigns() {
+  const SoundWatch &w = *SoundWatch_;
+  QStringList signs;
+  if (!w.Shown.isEmpty())
+    signs << w.Shown;
+  // That remote control listens, after what the sound lacks.
+  if (Remote_ && !Remote_->Sign.isEmpty())
+    signs << Remote_->Sign;
+  const QString text = signs.join(QStringLiteral(" — "));
   // In the caption: seen where the user looks for the window, read by screen
   // readers as the window's name, and the designed layout stays as it is.
+  // The description holds what the sound lacks and that remote control
+  // listens; the log's count, which changes every second, stays in the caption.
   ComposeCaption();
-  setAccessibleDescription(Text);
+  setAccessibleDescription(text);
 }

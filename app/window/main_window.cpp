@@ -10,6 +10,7 @@
 #include "app/window/mixer_setup.h"
 #include "app/window/sound_watch.h"
 #include "app/window/reading_record.h"
+#include "app/window/remote_control.h"
 #include "app/window/settings_file.h"
 #include "measure/level_switching.h"
 
@@ -42,6 +43,7 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application,
   RunAtUnexpectedExit([this] { AudioMixer1->RestoreRemembered(); });
 
   Application_.Guarded([this] { FormCreate(this); });
+  CreateRemoteControl();
 }
 
 TForm1::~TForm1() {

@@ -6,13 +6,17 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/controls/controls.h"
 #include "app/window/process_state.h"
 #include "app/window/routing_renewal.h"
 #include "app/window/settings_file.h"
 #include "audio/audio_devices.h"
+#include "audio/sound_time.h"
 #include "audio/sound_trouble_report.h"
 
 class CalibrationDialog;
@@ -25,6 +29,8 @@ struct SoundWatch;
 class SweepPlotWindow;
 struct ReadingRecord;
 class QueuedCsvLog;
+struct RemoteControl;
+struct SweepPoint;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -162,6 +168,21 @@ public:
   void kalibrace1Click(QObject *Sender);
   void zvukovyvstup1Click(QObject *Sender);
   void zvukovyvystup1Click(QObject *Sender);
+  // Remote control over SCPI (form_remote.cpp): the check item
+  // "dálkové ovládání (SCPI)" starts and stops it. Start listens on Port, or
+  // on the settings' port, at the settings' address (loopback by default);
+  // false, after a message, when that cannot be listened on.
+  TMenuItem *dalkoveovladani1 = nullptr;
+  void dalkoveovladani1Click(QObject *Sender);
+  bool StartRemoteControl(std::optional<quint16> Port = std::nullopt);
+  void StopRemoteControl();
+  bool RemoteControlListening() const;
+  quint16 RemoteControlPort() const;  // 0 while off
+  // The measured points of the running or the last sweep.
+  const std::vector<SweepPoint> &SweepPointsRecorded() const;
+  // Called after each measurement pass over a newly recorded buffer, with
+  // when that buffer was at the input.
+  std::function<void(const TSoundSpan &Span)> OnBufferMeasured;
   // A stream's device changed: the chosen one went away or came back.
   void AudioDeviceChanged(QObject *Sender);
 
@@ -272,6 +293,12 @@ private:
   void ComposeCaption();
   void SweepStepSet(int32_t Step);
   void SweepStopped();
+  // Remote control (form_remote.cpp); the caption shows every sign
+  // (form_sound_sign.cpp).
+  void CreateRemoteControl();
+  void RefreshRemoteSign();
+  void ShowSigns();
+  void ReportRemoteFailure(const QString &Message);
   // Settings (form_settings.cpp).
   void LoadSettings();
   SettingsKeeping StoreSetting(const char *Key, const std::string &Value);
@@ -305,4 +332,5 @@ private:
   QString FallbackText_;  // as the sign says it, empty while none
   CalibrationDialog *Calibration_ = nullptr;
   DeviceDialog *DeviceChoice_ = nullptr;
+  std::unique_ptr<RemoteControl> Remote_;
 };

@@ -63,6 +63,10 @@ expect 0 "tz4panel $version" -- env XDG_RUNTIME_DIR="$scratch" "$program" -platf
 expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt[@]}" --record
 expect 2 'err:tz4panel: volba „--record“ potřebuje jméno souboru' -- "${qt[@]}" --record=
 expect 2 'err:tz4panel: nečekaný argument „extra“' -- "${qt[@]}" --record log.csv extra
+# --remote goes with the other options; its port must be one.
+expect 2 'err:tz4panel: „--remote=0“: port musí být číslo od 1 do 65535' -- "${qt[@]}" --remote=0
+expect 2 'err:tz4panel: „--remote=x“: port musí být číslo od 1 do 65535' -- "${qt[@]}" --remote=x --help
+expect 0 "tz4panel $version" -- "${qt[@]}" --remote=6000 --version
 
 # A display named but not to be opened (a remote one that does not answer, a
 # screen the X server does not have): the plain line and status 1, not Qt's

@@ -1,0 +1,67 @@
+#pragma once
+// An instrument for the server's tests: settable readings, the sliders as
+// plain numbers, and readings for the next buffer delivered when the test
+// says so (or at once, from the event loop).
+
+#include <QTimer>
+
+#include "remote/remote_instrument.h"
+
+class FakeRemoteInstrument : public RemoteInstrument {
+public:
+  RemoteReading Latest{0.5, 0.25, std::nullopt};
+  RemoteReading Next{0.190512, 0.127034,
+                     PhasorReading{1000.0, 0.19, 0.127, -30.0}};
+  // Deliver requested readings from the event loop by themselves.
+  bool DeliverByItself = true;
+  std::vector<std::function<void(const RemoteReading &)>> Requests;
+
+  int32_t FrequencyHz = 50;
+  int32_t Position = 30;
+  RemoteSweepSettings Sweep{100, 200, 10, 1};
+  bool Running = false;
+  std::vector<RemoteSweepPoint> Points;
+  int Resets = 0;
+
+  std::string Version() const override { return "9.8.7"; }
+  RemoteReading LatestReading() const override { return Latest; }
+  void RequestNextReading(std::function<void(const RemoteReading &)> Deliver) override {
+    if (!DeliverByItself) {
+      Requests.push_back(std::move(Deliver));
+      return;
+    }
+    const RemoteReading reading = Next;
+    QTimer::singleShot(0, [Deliver, reading] { Deliver(reading); });
+  }
+  void DeliverRequests() {
+    auto requests = std::move(Requests);
+    Requests.clear();
+    for (auto &deliver : requests)
+      deliver(Next);
+  }
+  int32_t Frequency() const override { return FrequencyHz; }
+  RemoteRange FrequencyRange() const override { return {20, 999}; }
+  void SetFrequency(int32_t Hertz) override { FrequencyHz = Hertz; }
+  int32_t AmplitudePosition() const override { return Position; }
+  RemoteRange AmplitudeRange() const override { return {0, 327}; }
+  void SetAmplitudePosition(int32_t NewPosition) override { Position = NewPosition; }
+  // The source meter's arithmetic: Amplitude / 7 x 0.24 millivolts.
+  double OutputVoltsAt(int32_t At) const override { return At * 100 / 7.0 * 0.24 / 1000.0; }
+  RemoteSweepSettings SweepSettings() const override { return Sweep; }
+  void SetSweepSettings(const RemoteSweepSettings &Settings) override { Sweep = Settings; }
+  std::optional<std::string> StartSweep() override {
+    if (Sweep.StartHz > 1'000'000)
+      return "too high";
+    Running = true;
+    return std::nullopt;
+  }
+  void AbortSweep() override { Running = false; }
+  bool SweepRunning() const override { return Running; }
+  std::vector<RemoteSweepPoint> SweepPoints() const override { return Points; }
+  void ResetGenerator() override {
+    ++Resets;
+    FrequencyHz = 50;
+    Position = 30;
+    Running = false;
+  }
+};
