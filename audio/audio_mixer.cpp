@@ -75,14 +75,12 @@ void TAudioMixer::ApplyAndNote(TAudioControl &Control) {
 }
 
 void TAudioMixer::SetAllChannels(TAudioControl &Control, int32_t Value) {
-  if (!Control.Usable || Control.Values.empty())
+  if (!Control.Usable || Control.Values.empty() || Waiting())
     return;
   Remember(Control);
   for (TVolume &channel : Control.Values)
     channel.Value = Value;
-  if (!Apply(Control))
-    Control.Usable = false;
-  NoteApplied(Control);
+  ApplyAndNote(Control);
 }
 
 void TAudioMixer::SelectItem(TAudioControl &Mux, int Index) {

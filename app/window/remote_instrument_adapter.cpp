@@ -55,7 +55,7 @@ RemoteReading RemoteInstrumentAdapter::LatestReading() const {
   RemoteReading reading;
   reading.Volts = s.VoltageValue / MillivoltsPerVolt;
   reading.Amperes = s.CurrentValue / MilliamperesPerAmpere;
-  // The phasors are not measured by the window yet.
+  reading.Phasor = s.Fundamental;
   return reading;
 }
 

@@ -220,21 +220,21 @@ TEST(MixerRestore, TheMixerComesBackWhenThePulseServiceRestarts) {
   }, 30)) << "caption: " << WindowCaption(pid) << "\n" << output.toStdString();
   std::printf("[ measured ] sign while the pulse service was away: %s\n", signShown.c_str());
 
-  // A loud voltage after the return lowers the left recording level on the
-  // server, as the readings' calibration then assumes.
+  // A loud voltage after the return lowers the recording level of both
+  // channels on the server, as the readings' calibration then assumes.
   std::vector<int16_t> loud(2 * 44100 * 20);
   for (size_t m = 0; m < loud.size() / 2; ++m) {
     loud[2 * m] = (m / 50) % 2 ? 32000 : -32000;
     loud[2 * m + 1] = 1000;
   }
-  const int lowered = static_cast<int>(ServerVolume(LoweredInputLevel.LineLeftValue));
+  const int lowered = static_cast<int>(ServerVolume(LoweredInputLevel.LineValue));
   {
     LinePlayer player(loud);
     EXPECT_TRUE(PollUntil([&] {
       const ServerMixer now = ReadServerMixer();
       return now.Line.size() == 2 && std::abs(now.Line[0] - lowered) <= 2 &&
-             now.Line[1] == ServerFull && now.Output == routed.Output;
-    }, 20)) << "after the return: " << Describe(ReadServerMixer()) << ", left expected "
+             std::abs(now.Line[1] - lowered) <= 2 && now.Output == routed.Output;
+    }, 20)) << "after the return: " << Describe(ReadServerMixer()) << ", both expected "
             << lowered << "\n" << output.toStdString();
     std::printf("[ measured ] after the return, a loud input: %s\n",
                 Describe(ReadServerMixer()).c_str());

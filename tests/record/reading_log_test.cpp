@@ -4,15 +4,16 @@
 
 TEST(ReadingLog, TheFundamentalsColumnsFollowTheMetersAndStayEmptyWithoutAReading) {
   const std::vector<std::string> header = ReadingLogHeader();
-  ASSERT_EQ(header.size(), 15u);
+  ASSERT_EQ(header.size(), 16u);
   EXPECT_EQ(header[5], "snížená úroveň vstupu [0/1]");
   EXPECT_EQ(header[6], "frekvence vstupu [Hz]");
   EXPECT_EQ(header[14], "X [Ω]");
+  EXPECT_EQ(header[15], "náhradní vstup");
 
   const struct {
     const char *Name;
     std::optional<PhasorReading> Fundamental;
-    std::vector<std::string> Fields;  // the last nine
+    std::vector<std::string> Fields;  // the fundamental's nine
   } cases[] = {
       {"capacitive",
        PhasorReading{1000.25, 0.2, 0.004, -60.0},
@@ -29,6 +30,6 @@ TEST(ReadingLog, TheFundamentalsColumnsFollowTheMetersAndStayEmptyWithoutAReadin
     row.Fundamental = c.Fundamental;
     const std::vector<std::string> fields = ReadingLogFields(row);
     ASSERT_EQ(fields.size(), header.size());
-    EXPECT_EQ(std::vector<std::string>(fields.begin() + 6, fields.end()), c.Fields);
+    EXPECT_EQ(std::vector<std::string>(fields.begin() + 6, fields.begin() + 15), c.Fields);
   }
 }

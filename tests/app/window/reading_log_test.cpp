@@ -58,9 +58,12 @@ TEST(ReadingLogWindow, TheCaptionShowsTheLogAndRowsFromAStandInInputAreMarked) {
 
   const QStringList lines = Lines(path);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(",snížená úroveň vstupu [0/1],náhradní vstup")));
-  EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",0,"))) << lines[1].toStdString();
-  EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",0,Default input"))) << lines[2].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(",X [Ω],náhradní vstup")));
+  const qsizetype columns = lines[0].count(QLatin1Char(','));
+  for (int r : {1, 2})
+    EXPECT_EQ(lines[r].count(QLatin1Char(',')), columns) << lines[r].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral(","))) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",Default input"))) << lines[2].toStdString();
 }
 
 TEST(ReadingLogWindow, ALogThatCannotStartOrGoOnSaysWhyInCzechAndMeasuringGoesOn) {
@@ -77,7 +80,7 @@ TEST(ReadingLogWindow, ALogThatCannotStartOrGoOnSaysWhyInCzechAndMeasuringGoesOn
   ASSERT_TRUE(EventsUntil([&] { return !f.Form->ReadingLogRunning(); }));
   ASSERT_EQ(f.Errors.size(), 2u);
   EXPECT_EQ(f.Errors[1], QStringLiteral("Záznam do souboru „/dev/full“ byl zastaven: disk je plný."));
-  EXPECT_EQ(f.Form->ReadingLogItem->Caption(), QStringLiteral("záznam do souboru…"));
+  EXPECT_EQ(f.Form->ReadingLogItem->Caption(), QStringLiteral("&záznam do souboru…"));
   EXPECT_FALSE(f.Form->windowTitle().contains(QStringLiteral("záznam")));
   const QString before = f.Form->Panel2->Caption();
   f.In->Deliver(Frames(16000, 1000));

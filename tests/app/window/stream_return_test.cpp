@@ -184,7 +184,7 @@ TEST(MixerReturn, TheRoutingAndTheLoweredLevelComeBackWithTheMixersServer) {
   f.Mixer->Calls.clear();
   EXPECT_TRUE(f.Mixer->OnReturned());
   std::vector<FakeMixer::Call> expected = startUp;
-  expected.push_back({"Recording:Line/Volume", {35535, 65535}});
+  expected.push_back({"Recording:Line/Volume", {35535, 35535}});
   EXPECT_TRUE(SameCalls(f.Mixer->Calls, expected)) << f.Mixer->Calls.size() << " calls";
   EXPECT_EQ(sign(), QString());
   // A stream's return right after finds the routing in place.
