@@ -10,10 +10,26 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
-bool SignalServerControl(int Signal) {
+// Asks the test server's script to "stop" or "start". A line in its request
+// pipe is never lost; a signal is the way for scripts without the pipe.
+bool AskServerScript(const char *Request, int Signal) {
+  if (const char *pipe = std::getenv("TZ4_TEST_SOUND_SERVER_REQUESTS")) {
+    // The script holds the pipe open, so this open does not wait; one short
+    // write is never split.
+    const int fd = ::open(pipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      return false;
+    const std::string line = std::string(Request) + "\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    return written;
+  }
   const char *control = std::getenv("TZ4_TEST_SOUND_SERVER_CONTROL");
   return control && ::kill(static_cast<pid_t>(std::atol(control)), Signal) == 0;
 }
@@ -70,7 +86,7 @@ void ShowTestServerLogs(const char *What) {
 }  // namespace
 
 bool StopTestServer() {
-  if (SignalServerControl(SIGUSR2) && WaitBlocking([] { return !TestServerAnswers(); }, 40))
+  if (AskServerScript("stop", SIGUSR2) && WaitBlocking([] { return !TestServerAnswers(); }, 40))
     return true;
   ShowTestServerLogs("the test server did not stop");
   return false;
@@ -79,7 +95,7 @@ bool StopTestServer() {
 bool StartTestServer() {
   // The script makes the sinks the defaults near the end of a start, then
   // restarts their clocks; a moment more covers that last step.
-  if (SignalServerControl(SIGUSR1) &&
+  if (AskServerScript("start", SIGUSR1) &&
       WaitBlocking([] { return PactlOutput({"get-default-source"}) == "tz4_line.monitor"; },
                    30)) {
     QThread::msleep(1000);
