@@ -157,6 +157,10 @@ void TForm1::ReadingLogStopped() {
 
 void TForm1::ReportReadingLogFailure(const QString &Message, const std::string &ErrorLine) {
   std::fprintf(stderr, "tz4panel: %s\n", ErrorLine.c_str());
+  ShowMessageBesideMeasuring(Message);
+}
+
+void TForm1::ShowMessageBesideMeasuring(const QString &Message) {
   // Not the modal error box: while it is open no measurement pass runs, and
   // the measurement is to go on untouched. Tests record the message instead.
   if (Application_.ErrorBox) {

@@ -4,7 +4,6 @@
 // one. The server drives the window through RemoteInstrumentAdapter.
 #include <QHostAddress>
 #include <QMenu>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "app/process/application.h"
@@ -98,16 +97,7 @@ void TForm1::RefreshRemoteSign() {
 
 void TForm1::ReportRemoteFailure(const QString &Message) {
   std::fprintf(stderr, "tz4panel: %s\n", Message.toUtf8().constData());
-  // Not the modal error box: the measurement goes on while it is shown.
-  if (Application_.ErrorBox) {
-    Application_.ErrorBox(Message);
-    return;
-  }
-  auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("tz4panel"), Message,
-                              QMessageBox::Ok, this);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
+  ShowMessageBesideMeasuring(Message);
 }
 
 const std::vector<SweepPoint> &TForm1::SweepPointsRecorded() const {

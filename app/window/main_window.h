@@ -284,6 +284,8 @@ private:
   void RecordMeasuredBuffer();
   // The message for the window, and its line (English) for the error output.
   void ReportReadingLogFailure(const QString &Message, const std::string &ErrorLine);
+  // A message that leaves the measurement running while it is shown.
+  void ShowMessageBesideMeasuring(const QString &Message);
   void ReadingLogStopped();
   // The log's sign in the caption; Now renews it at once, else at most about
   // once a second.
