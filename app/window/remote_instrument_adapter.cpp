@@ -172,7 +172,12 @@ std::vector<RemoteSweepPoint> RemoteInstrumentAdapter::SweepPoints() const {
   for (const SweepPoint &point : Form_.SweepPointsRecorded()) {
     if (!point.Measured())
       continue;
-    points.push_back({point.FrequencyHz, point.Volts(), point.Amperes(), point.Ohms()});
+    // The fundamental's U1 and I1, true across frequency, as the plot
+    // shows them; the meters' readings only where no buffer had a tone.
+    if (const std::optional<PhasorReading> phasor = point.Phasor())
+      points.push_back({point.FrequencyHz, phasor->Volts, phasor->Amperes, point.Ohms()});
+    else
+      points.push_back({point.FrequencyHz, point.Volts(), point.Amperes(), point.Ohms()});
   }
   return points;
 }
