@@ -219,8 +219,7 @@ TEST(RecordOption, LogsFromTheStartAndASecondRunAppendsWithoutASecondHeader) {
     // The voltmeter and the ammeter as the model has them for the line
     // signal; the first buffers of a run may hold silence from before the
     // stream ran, and read lower, never higher.
-    // The meters' readings, with their smoothing.
-    const double volts = std::stod(row[8]) * 1000, amps = std::stod(row[9]) * 1000;
+    const double volts = std::stod(row[1]) * 1000, amps = std::stod(row[2]) * 1000;
     EXPECT_LT(volts, model.first * 1.003) << row[0];
     EXPECT_LT(amps, model.second * 1.003) << row[0];
     signal += std::abs(volts - model.first) < model.first * 0.003 &&
