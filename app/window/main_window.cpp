@@ -91,6 +91,7 @@ void TForm1::BindEvents() {
   entry(Edit216, &SweepEntryTexts::End);
   entry(Edit222, &SweepEntryTexts::Delay);
   entry(Edit223, &SweepEntryTexts::Step);
+  Core_->SetSweepEntries({Edit206->Text(), Edit216->Text(), Edit222->Text(), Edit223->Text()});
 }
 
 void TForm1::FormCreate(QObject *) {

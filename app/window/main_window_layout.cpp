@@ -209,7 +209,6 @@ void TForm1::CreateControls() {
                  {5, Edit224}, {6, Edit229}, {7, Edit222}, {8, Edit223}, {9, Button203},
                  {10, Button204}});
 
-  Timer1 = new TTimer(this);
 }
 
 void TForm1::CreateMenu() {
