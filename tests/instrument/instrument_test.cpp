@@ -1,0 +1,127 @@
+// The instrument core driven without a window: buffers in, readings out, as
+// the window reads them; the sliders' positions into the tone; a sweep's
+// steps.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "generator/amplitude_readout.h"
+#include "generator/tone.h"
+#include "instrument/instrument.h"
+#include "tests/support/form_fixture.h"
+
+namespace {
+
+// A running core on the doubles, measuring by itself as a headless run does.
+struct CoreFixture {
+  CoreFixture() {
+    Core = std::make_unique<TInstrument>(MakeFakeDevices(&In, &Out, &Mixer));
+    Core->RunPassesOnChanges();
+    QObject::connect(Core.get(), &TInstrument::ReadingMeasured, [this] { ++Readings; });
+    Core->Start();
+  }
+  // Hands one buffer over and lets the core's pass run.
+  void Deliver(const std::vector<int16_t> &Buffer) {
+    In->Deliver(Buffer);
+    QCoreApplication::processEvents();
+  }
+  FakeAudioIn *In = nullptr;
+  FakeAudioOut *Out = nullptr;
+  FakeMixer *Mixer = nullptr;
+  std::unique_ptr<TInstrument> Core;
+  int Readings = 0;
+};
+
+// A cosine of Left and Right peak at Hertz, as the line input records it.
+std::vector<int16_t> Tone(double Hertz, double Left, double Right) {
+  std::vector<int16_t> buffer(16000);
+  for (size_t m = 0; m < 8000; ++m) {
+    const double c = std::cos(2 * std::numbers::pi * Hertz * static_cast<double>(m) / 44100.0);
+    buffer[2 * m] = static_cast<int16_t>(std::lround(Left * c));
+    buffer[2 * m + 1] = static_cast<int16_t>(std::lround(Right * c));
+  }
+  return buffer;
+}
+
+}  // namespace
+
+// The same buffers give the same readings, bit for bit, headless and in the
+// window, through the level switch and back; one reading per buffer.
+TEST(Instrument, ReadsEachBufferAsTheWindowDoes) {
+  const std::vector<std::vector<int16_t>> buffers = {
+      Frames(0, 0),          Tone(50, 12000, 9000), Tone(1000, 12000, 9000),
+      Tone(50, 32000, 30000),  // loud: the input level is lowered
+      Tone(50, 32000, 30000), Tone(50, 600, 400),   // quiet: back to full level
+      Tone(50, 600, 400),    Tone(5000, 3000, 3000)};
+  CoreFixture headless;
+  FormFixture window;
+  std::vector<int32_t> levels;
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    SCOPED_TRACE(i);
+    headless.Deliver(buffers[i]);
+    window.In->Deliver(buffers[i]);
+    window.Access().Pass();
+    const ProcessState &h = headless.Core->State(), &w = window.S();
+    EXPECT_EQ(h.VoltageValue, w.VoltageValue);
+    EXPECT_EQ(h.CurrentValue, w.CurrentValue);
+    EXPECT_EQ(h.GainReduced, w.GainReduced);
+    ASSERT_EQ(h.Fundamental.has_value(), w.Fundamental.has_value());
+    if (h.Fundamental) {
+      EXPECT_EQ(h.Fundamental->Volts, w.Fundamental->Volts);
+      EXPECT_EQ(h.Fundamental->PhaseDegrees, w.Fundamental->PhaseDegrees);
+    }
+    EXPECT_EQ(headless.Readings, static_cast<int>(i + 1));
+    levels.push_back(h.GainReduced);
+  }
+  // The loud buffers lowered the level, the quiet ones raised it again.
+  EXPECT_NE(std::find(levels.begin(), levels.end(), 1), levels.end());
+  EXPECT_EQ(levels.back(), 0);
+}
+
+// The sliders' positions, moved as a slider moves, are what the output plays.
+TEST(Instrument, SliderPositionsSetTheTone) {
+  struct Case {
+    int32_t Amplitude, Frequency;  // positions asked for
+    int32_t Hertz;                 // the tone played
+  };
+  const Case cases[] = {{31, 50, 50}, {327, 999, 999}, {0, 440, 440}, {400, 5, 20}, {-3, 2000, 999}};
+  CoreFixture f;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Frequency);
+    f.Core->SetTrackBar1Position(c.Amplitude);
+    f.Core->SetTrackBar2Position(c.Frequency);
+    const int32_t amplitude = AmplitudeReadoutFor(f.Core->TrackBar1.Position).Amplitude;
+    EXPECT_EQ(f.Core->ToneFrequency, c.Hertz);
+    EXPECT_EQ(f.Core->State().Amplitude, amplitude);
+    f.Out->PlayOne();
+    const std::vector<int16_t> &played = f.Out->Played.back();
+    const int32_t count = static_cast<int32_t>(played.size());
+    const int64_t filled = f.Out->FilledBuffers() - 1;  // as it was while this one filled
+    for (int32_t i = 0; i < count; i += 97)
+      ASSERT_EQ(played[i], ToneSample(ToneIndex(count, filled, i), 22050, c.Hertz, amplitude));
+  }
+}
+
+// A sweep runs on the core's own timer and entries: past the slider's end
+// the first step takes the slider's 999 Hz, the next ones their own.
+TEST(Instrument, ASweepStepsThroughItsEntriesWithoutAWindow) {
+  CoreFixture f;
+  std::vector<int32_t> steps;
+  QObject::connect(f.Core.get(), &TInstrument::SweepStepSet,
+                   [&](int32_t) { steps.push_back(f.Core->ToneFrequency); });
+  f.Core->SetSweepEntries({"700", "1200", "1", "100"});
+  f.Core->Button203Click();
+  EXPECT_TRUE(f.Core->Timer1->Enabled());
+  while (f.Core->Timer1->Enabled() && steps.size() < 50)
+    f.Core->Timer1Timer();
+  EXPECT_EQ(steps, (std::vector<int32_t>{700, 800, 900, 999, 1100, 1200}));
+  EXPECT_EQ(f.Core->State().SweepRunning, 0);
+  // A bad entry refuses the start and says why; nothing runs.
+  f.Core->SetSweepEntries({"abc", "1200", "1", "100"});
+  EXPECT_THROW(f.Core->Button203Click(), std::runtime_error);
+  EXPECT_FALSE(f.Core->Timer1->Enabled());
+}
