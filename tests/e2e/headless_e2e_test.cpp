@@ -59,14 +59,16 @@ TEST(Headless, LogsTheModelsReadingsWithoutADisplayAndPutsTheMixerBackAtItsEnd) 
 
     HeadlessProgram program({QStringLiteral("--record"), path});
     ASSERT_TRUE(program.Started());
-    EXPECT_TRUE(PollUntil([] { return ReadServerVolumes() == Routed; }, 20))
-        << "after start-up: " << ReadServerVolumes() << "\n" << program.Output();
+    PollUntil([&] { return ReadServerVolumes() == Routed || !program.Running(); }, 20);
+    ASSERT_TRUE(program.Running()) << program.Output();
+    EXPECT_EQ(ReadServerVolumes(), Routed) << "after start-up";
     // The first buffers of a run may hold silence from before its stream
     // ran, or the line before it was routed.
-    EXPECT_TRUE(RunEventsUntil([&] { return LogRowsReadingTheLineTone(path, earlierRows) >= 10; }, 30))
-        << LogRowsReadingTheLineTone(path, earlierRows) << " rows with the tone's readings\n"
-        << program.Output();
-    ASSERT_EQ(program.Process().state(), QProcess::Running) << program.Output();
+    RunEventsUntil(
+        [&] { return LogRowsReadingTheLineTone(path, earlierRows) >= 10 || !program.Running(); }, 30);
+    ASSERT_TRUE(program.Running()) << program.Output();
+    EXPECT_GE(LogRowsReadingTheLineTone(path, earlierRows), 10u)
+        << "rows with the tone's readings\n" << program.Output();
 
     // Generous: an end takes a fraction of a second, timed in bench/.
     ASSERT_TRUE(program.EndBySignal(signal, 10)) << "the program did not end\n" << program.Output();
@@ -99,10 +101,10 @@ TEST(Headless, ASecondStartOnTheSameServerEndsAtOnceAndLeavesTheFirstRunning) {
 
   HeadlessProgram first({QStringLiteral("--record"), firstLog});
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(RunEventsUntil([&] { return LogRowsReadingTheLineTone(firstLog) >= 1; }, 30))
-      << first.Output();
-  ASSERT_TRUE(PollUntil([] { return ReadServerVolumes() == Routed; }, 20))
-      << ReadServerVolumes();
+  RunEventsUntil([&] { return LogRowsReadingTheLineTone(firstLog) >= 1 || !first.Running(); }, 30);
+  ASSERT_TRUE(first.Running()) << first.Output();
+  ASSERT_GE(LogRowsReadingTheLineTone(firstLog), 1u);
+  ASSERT_TRUE(PollUntil([] { return ReadServerVolumes() == Routed; }, 20)) << ReadServerVolumes();
 
   HeadlessProgram second({QStringLiteral("--record"), secondLog});
   ASSERT_TRUE(second.Started());
@@ -117,6 +119,7 @@ TEST(Headless, ASecondStartOnTheSameServerEndsAtOnceAndLeavesTheFirstRunning) {
   const size_t before = LogRowsReadingTheLineTone(firstLog);
   EXPECT_TRUE(RunEventsUntil([&] { return LogRowsReadingTheLineTone(firstLog) >= before + 3; }, 15))
       << first.Output();
+  ASSERT_TRUE(first.Running()) << first.Output();
   ASSERT_TRUE(first.EndBySignal(SIGTERM, 10)) << first.Output();
   EXPECT_EQ(first.Process().exitCode(), 0) << first.Output();
   EXPECT_EQ(ReadServerVolumes(), Odd) << ReadServerVolumes();

@@ -16,6 +16,7 @@ public:
   ~HeadlessProgram();
 
   bool Started() const { return Started_; }
+  bool Running() const { return Process_.state() != QProcess::NotRunning; }
   QProcess &Process() { return Process_; }
   qint64 Pid() const { return Process_.processId(); }
   // What it printed on stdout and stderr so far (the first bytes only).

@@ -186,8 +186,9 @@ TEST(RemoteClientsOfTheProgram, PyVisaDrivesTheProgramWithoutADisplay) {
   const QString log = dir.filePath(QStringLiteral("zaznam.csv"));
   HeadlessProgram program({QStringLiteral("--remote=%1").arg(port), QStringLiteral("--record"), log});
   ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(RunEventsUntil([&] { return LogRowsReadingTheLineTone(log) >= 1; }, 30))
-      << "no buffer with the tone's readings\n" << program.Output();
+  RunEventsUntil([&] { return LogRowsReadingTheLineTone(log) >= 1 || !program.Running(); }, 30);
+  ASSERT_TRUE(program.Running()) << program.Output();
+  ASSERT_GE(LogRowsReadingTheLineTone(log), 1u) << "no buffer with the tone's readings";
   ASSERT_TRUE(RunEventsUntil([&] { return Listens(port); }, 20))
       << "nothing listens on port " << port << "\n" << program.Output();
   OutputRecorder recorder;
@@ -216,7 +217,7 @@ TEST(RemoteClientsOfTheProgram, PyVisaDrivesTheProgramWithoutADisplay) {
   EXPECT_NEAR(ToneHertz({heard.end() - OutputRate / 2, heard.end()}), 440, 440 * 0.02)
       << "the output's last half second";
 
-  ASSERT_EQ(program.Process().state(), QProcess::Running) << program.Output();
+  ASSERT_TRUE(program.Running()) << program.Output();
   ASSERT_TRUE(program.EndBySignal(SIGTERM, 10)) << "the program did not end\n" << program.Output();
   EXPECT_EQ(program.Process().exitCode(), 0) << program.Output();
 }
