@@ -1,8 +1,13 @@
 // The instrument on a bench computer without a desktop: tz4panel --headless,
 // with no display in its environment, measures the line input of the private
 // sound server into its log, routes the mixer while it runs and puts back
-// what it found when a signal ends it. One instrument per sound server.
+// what it found when a signal ends it. It keeps to the settings file, and
+// there is one instrument per sound server.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
@@ -41,6 +46,38 @@ bool PollUntil(const std::function<bool()> &Done, double Seconds) {
   }
   return true;
 }
+
+// The settings file where the program looks for it in the tests'
+// environment, holding Text while this lives; what was there comes back.
+class SettingsFileInPlace {
+public:
+  explicit SettingsFileInPlace(const QByteArray &Text)
+      : Path_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+              QStringLiteral("/tz4panel/tz4panel.conf")) {
+    QFile earlier(Path_);
+    Existed_ = earlier.open(QIODevice::ReadOnly);
+    if (Existed_)
+      Earlier_ = earlier.readAll();
+    QDir().mkpath(QFileInfo(Path_).path());
+    QFile file(Path_);
+    Written_ = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(Text) == Text.size();
+  }
+  ~SettingsFileInPlace() {
+    if (!Existed_) {
+      QFile::remove(Path_);
+      return;
+    }
+    QFile file(Path_);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      file.write(Earlier_);
+  }
+  bool Written() const { return Written_; }
+
+private:
+  QString Path_;
+  QByteArray Earlier_;
+  bool Existed_ = false, Written_ = false;
+};
 
 }  // namespace
 
@@ -124,4 +161,25 @@ TEST(Headless, ASecondStartOnTheSameServerEndsAtOnceAndLeavesTheFirstRunning) {
   EXPECT_EQ(first.Process().exitCode(), 0) << first.Output();
   EXPECT_EQ(ReadServerVolumes(), Odd) << ReadServerVolumes();
   ResetServerVolumes();
+}
+
+TEST(Headless, MeasuresWithTheCalibrationOfTheSettingsFile) {
+  REQUIRE_TEST_SOUND_SERVER();
+  ResetServerVolumes();
+  LinePlayer player(LineTone(60));
+  SettingsFileInPlace settings("[calibration]\nvoltage=2\n");
+  ASSERT_TRUE(settings.Written());
+  const MeterGains calibrated{2 * StartVoltageGain, StartCurrentGain};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("zaznam.csv"));
+
+  HeadlessProgram program({QStringLiteral("--record"), path});
+  ASSERT_TRUE(program.Started());
+  RunEventsUntil(
+      [&] { return LogRowsReadingTheLineTone(path, 0, calibrated) >= 5 || !program.Running(); }, 30);
+  ASSERT_TRUE(program.Running()) << program.Output();
+  EXPECT_GE(LogRowsReadingTheLineTone(path, 0, calibrated), 5u) << program.Output();
+  EXPECT_EQ(LogRowsReadingTheLineTone(path), 0u) << "rows read with the designed calibration";
+  ASSERT_TRUE(program.EndBySignal(SIGTERM, 10)) << program.Output();
+  EXPECT_EQ(program.Process().exitCode(), 0) << program.Output();
 }

@@ -10,6 +10,11 @@
 
 std::pair<double, double> ModelReadings(double Peak, double Hertz, double RightPeak,
                                         double RightHertz) {
+  return ModelReadings(MeterGains{}, Peak, Hertz, RightPeak, RightHertz);
+}
+
+std::pair<double, double> ModelReadings(const MeterGains &Gains, double Peak, double Hertz,
+                                        double RightPeak, double RightHertz) {
   if (RightPeak < 0) {
     RightPeak = Peak;
     RightHertz = Hertz;
@@ -28,10 +33,10 @@ std::pair<double, double> ModelReadings(double Peak, double Hertz, double RightP
     }
     std::array<int32_t, 16001> work{};
     const ChannelPass u = MeasureChannel(VoltageChannel, 32000, input, work);
-    volts += VoltageValueOf(u.SumOfSquares, u.Count, StartVoltageGain);
+    volts += VoltageValueOf(u.SumOfSquares, u.Count, Gains.Voltage);
     work.fill(0);
     const ChannelPass i = MeasureChannel(CurrentChannel, 32000, input, work);
-    amps += CurrentValueOf(i.SumOfSquares, i.Count, StartCurrentGain);
+    amps += CurrentValueOf(i.SumOfSquares, i.Count, Gains.Current);
   }
   return {volts / Phases, amps / Phases};
 }

@@ -13,3 +13,10 @@ inline constexpr double StartVoltageGain = 0.865, StartCurrentGain = 0.0288;
 // where in its period the buffer begins.
 std::pair<double, double> ModelReadings(double Peak, double Hertz, double RightPeak = -1,
                                         double RightHertz = 0);
+
+// The same with other calibration factors (a settings file's).
+struct MeterGains {
+  double Voltage = StartVoltageGain, Current = StartCurrentGain;
+};
+std::pair<double, double> ModelReadings(const MeterGains &Gains, double Peak, double Hertz,
+                                        double RightPeak, double RightHertz);
