@@ -8,14 +8,15 @@
 #include "app/process/command_line.h"
 #include "app/process/display_check.h"
 #include "app/process/exit_deadline.h"
+#include "app/process/headless_run.h"
 #include "app/process/remote_option.h"
 #include "app/process/single_instance.h"
 #include "app/process/window_destroyed_watch.h"
 #include "app/controls/controls.h"
 #include "app/window/main_window.h"
-#include "app/window/reading_record.h"
 #include "app/process/termination_signals.h"
-#include "app/window/settings_file.h"
+#include "instrument/reading_record.h"
+#include "instrument/settings_file.h"
 
 namespace {
 
@@ -39,12 +40,17 @@ int main(int argc, char *argv[]) {
   // Answered before Qt looks for a display: --help, --version and a refusal
   // need none.
   QStringList early = WithoutQtOptions(ArgumentsAfterProgramName(argc, argv));
-  if (const RemoteOption remote = TakeRemoteOption(early); !remote.Refused.isEmpty()) {
-    std::fputs((RemoteRefusalText(remote.Refused) + UsageText()).toUtf8().constData(), stderr);
+  const RemoteOption earlyRemote = TakeRemoteOption(early);
+  if (!earlyRemote.Refused.isEmpty()) {
+    std::fputs((RemoteRefusalText(earlyRemote.Refused) + UsageText()).toUtf8().constData(),
+               stderr);
     return CommandLineUsageError;
   }
+  const bool headless = TakeHeadlessOption(early);
   if (auto status = AnswerCommandLine(early))
     return *status;
+  if (headless)
+    return RunHeadless(argc, argv, ParseCommandLine(early).RecordFile, earlyRemote);
   if (auto status = RefuseWithoutDisplay(argc, argv))
     return *status;
   RegisterForLateScreenReaders();
@@ -85,7 +91,7 @@ int main(int argc, char *argv[]) {
     WindowDestroyedWatch destroyedWatch(Form1);
     // For unattended runs: appends to an existing log, never replaces it.
     if (log)
-      Form1.AdoptReadingLog(std::move(log), record);
+      Form1.Instrument().AdoptReadingLog(std::move(log), record);
     Form1.show();
     // A port that is taken is said on stderr and in the window; the program
     // runs on without remote control.

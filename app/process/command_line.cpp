@@ -50,6 +50,8 @@ QString UsageText() {
       "      --record SOUBOR  od startu zapisuje naměřené hodnoty do souboru CSV\n"
       "                       (řádek za každý změřený blok vstupu; do existujícího\n"
       "                       souboru přidává na konec, záhlaví píše jen do nového)\n"
+      "      --headless       měří bez okna a bez displeje (záznam, dálkové ovládání);\n"
+      "                       končí signálem SIGTERM nebo SIGINT\n"
       "      --remote[=PORT]  dálkové ovládání příkazy SCPI po TCP na adrese z nastavení\n"
       "                       (jinak 127.0.0.1) a na portu PORT (jinak z nastavení, 5025)\n"
       "\n"

@@ -1,155 +1,94 @@
-// The main window's generator handlers: the tone buffers, the amplitude and
-// frequency sliders and the automatic frequency sweep. The arithmetic lives in
-// generator/: tone, amplitude_readout, frequency_readout, integer_text, sweep.
+// The window's generator: the amplitude and frequency sliders, their
+// read-outs and the sweep row. The tone, the sliders' rules and the sweep
+// are the core's (instrument/instrument_generator.cpp); the window hands the
+// user's moves over and shows what the core then plays.
 #include <QString>
-#include <stdexcept>
 
+#include "app/plot/sweep_plot_window.h"
 #include "app/window/main_window.h"
-#include "generator/amplitude_readout.h"
 #include "generator/frequency_readout.h"
-#include "generator/integer_text.h"
-#include "generator/sweep.h"
-#include "generator/tone.h"
-
-namespace {
-QString Text(const std::string &Utf8) { return QString::fromStdString(Utf8); }
-
-void ShowFrequency(TForm1 &Form, int32_t Hertz) {
-  const FrequencyReadout readout = FrequencyReadoutFor(Hertz);
-  Form.Panel5->SetCaption(Text(readout.PanelText));
-  Form.Panel18->SetCaption(Text(readout.SliderCaption));
-}
-
-void StopSweep(TForm1 &Form) {
-  Form.Button203->SetCaption(QStringLiteral("start"));
-  Form.State().SweepRunning = 0;
-  Form.Timer1->SetEnabled(false);
-}
-
-// An empty box gets its default written into it before it is read; a text
-// that is not a whole number ends the command with the conversion error.
-int32_t ReadBox(TEdit &Box, const char *Default) {
-  if (Box.Text().isEmpty())
-    Box.SetText(QString::fromLatin1(Default));
-  const std::string text = Box.Text().toStdString();
-  const std::optional<int32_t> value = IntegerFromText(text);
-  if (!value)
-    throw std::runtime_error(NotAnIntegerMessage(text));
-  return *value;
-}
-
-void WriteBack(TEdit &Box, const std::optional<std::string> &Corrected) {
-  if (Corrected)
-    Box.SetText(Text(*Corrected));
-}
-}  // namespace
+#include "record/sweep_record.h"
 
 bool TForm1::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
-  auto *samples = static_cast<int16_t *>(Buffer);
-  const int32_t count = Size / 2;
-  const int64_t filled = AudioOut1->FilledBuffers();
-  // The frame rate, frequency and amplitude are read for every sample: nothing
-  // can change them inside one buffer, but nothing here assumes that either.
-  for (int32_t i = 0; i < count; ++i)
-    samples[i] = ToneSample(ToneIndex(count, filled, i), AudioOut1->FrameRate, ToneFrequency,
-                            State().Amplitude);
-  NoteOutputBuffer();
-  TagPlayedBuffer();
-  return true;
+  return Core_->AudioOut1FillBuffer(Buffer, Size);
 }
 
-void TForm1::RefreshAmplitudeReadout() {
-  const AmplitudeReadout readout = AmplitudeReadoutFor(TrackBar1->Position(), State().SourceMultiplier);
-  State().Amplitude = readout.Amplitude;
-  State().SourceNeedleX = readout.SourceNeedleX;
-  ShowSourceVoltage();
+void TForm1::FollowInstrument() {
+  TInstrument &core = *Core_;
+  // The widgets are moved to the core's values; their change handlers, run
+  // by that move, leave the core alone.
+  const auto following = [this](const auto &Move) {
+    const bool was = FollowingInstrument_;
+    FollowingInstrument_ = true;
+    Move();
+    FollowingInstrument_ = was;
+  };
+  connect(&core, &TInstrument::AmplitudeChanged, this, [this, following] {
+    following([this] { TrackBar1->SetPosition(Core_->TrackBar1.Position); });
+    ShowSourceVoltage();
+  });
+  connect(&core, &TInstrument::FrequencyChanged, this, [this, following] {
+    following([this] { TrackBar2->SetPosition(Core_->TrackBar2.Position); });
+    ShowFrequency();
+  });
+  connect(&core, &TInstrument::SweepEntriesChanged, this, [this, following] {
+    following([this] {
+      const SweepEntryTexts &entries = Core_->SweepEntries();
+      for (auto [box, text] : {std::pair{Edit206, entries.Start}, {Edit216, entries.End},
+                               {Edit222, entries.Delay}, {Edit223, entries.Step}})
+        if (box->Text() != text)
+          box->SetText(text);
+    });
+  });
+  connect(&core, &TInstrument::SweepRunningChanged, this, [this] {
+    Button203->SetCaption(State().SweepRunning == 1 ? QStringLiteral("stop")
+                                                    : QStringLiteral("start"));
+  });
+  connect(&core, &TInstrument::SweepStepSet, this, [this](int32_t Step) { SweepStepShown(Step); });
+  connect(&core, &TInstrument::SweepPointMeasured, this, [this](size_t Index) {
+    if (Plot_)
+      Plot_->ShowPoint(Index, Core_->SweepPointsRecorded()[Index]);
+  });
+  connect(&core, &TInstrument::SoundSignChanged, this, &TForm1::ShowSoundSign);
+  connect(&core, &TInstrument::ReadingLogChanged, this, [this] { ReadingLogChanged(); });
+  connect(&core, &TInstrument::ReadingMeasured, this, [this] { RefreshLogSign(false); });
+  connect(&core, &TInstrument::RemoteControlChanged, this, [this] { RefreshRemoteSign(); });
+  connect(&core, &TInstrument::Trouble, this, &TForm1::ShowMessageBesideMeasuring);
 }
+
+void TForm1::ShowFrequency() {
+  const FrequencyReadout readout = FrequencyReadoutFor(ToneFrequency);
+  Panel5->SetCaption(QString::fromStdString(readout.PanelText));
+  Panel18->SetCaption(QString::fromStdString(readout.SliderCaption));
+}
+
+void TForm1::RefreshAmplitudeReadout() { Core_->RefreshAmplitudeReadout(); }
 
 void TForm1::ShowSourceVoltage() {
-  const QString text =
-      Text(AmplitudeReadoutFor(TrackBar1->Position(), State().SourceMultiplier).VoltageText);
+  const QString text = Core_->SourceVoltageText();
   Panel10->SetCaption(text);
   Panel6->SetCaption(text);
 }
 
 void TForm1::TrackBar1Change(QObject *) {
-  RefreshAmplitudeReadout();
-  // Refused while the output runs (the new amplitude is heard anyway, it is
-  // read per sample); starts it if both attempts at start-up failed.
-  AudioOut1->Start();
+  if (FollowingInstrument_)
+    return;
+  Core_->TrackBar1.Position = TrackBar1->Position();
+  Core_->TrackBar1Change();
 }
 
 void TForm1::TrackBar2Change(QObject *) {
-  ToneFrequency = TrackBar2->Position();
-  if (ToneFrequency < 20) {
-    ToneFrequency = 20;
-    // Runs this handler once more, inside the call, for 20 Hz.
-    TrackBar2->SetPosition(20);
-  }
-  ShowFrequency(*this, ToneFrequency);
-}
-
-void TForm1::Button203Click(QObject *) {
-  // All four boxes are read, in this order, before anything else happens, so
-  // a bad text leaves a running sweep running.
-  SweepEntries entries;
-  entries.Start = ReadBox(*Edit206, "20");
-  entries.End = ReadBox(*Edit216, "20");
-  entries.Delay = ReadBox(*Edit222, "1");
-  entries.Step = ReadBox(*Edit223, "1");
-
-  ProcessState &s = State();
-  if (s.SweepRunning == 1) {
-    StopSweep(*this);
-    SweepStopped();
+  if (FollowingInstrument_)
     return;
-  }
-
-  const SweepPlan plan = PlanSweep(entries);
-  if (!plan.Refusal.empty())
-    throw std::runtime_error(plan.Refusal);
-
-  Button203->SetCaption(QStringLiteral("stop"));
-  WriteBack(*Edit206, plan.StartText);
-  WriteBack(*Edit216, plan.EndText);
-  WriteBack(*Edit223, plan.StepText);
-  WriteBack(*Edit222, plan.DelayText);
-  s.SweepStart = plan.Start;
-  s.SweepEnd = plan.End;
-  s.SweepStep = plan.Step;
-  s.SweepInterval = plan.Interval;
-  s.SweepSteps = plan.Steps;
-  s.SweepTicks = 0;
-  // The start frequency plays from the next buffer; the slider and the
-  // read-outs follow only with the first step.
-  ToneFrequency = plan.Start;
-  Timer1->SetEnabled(true);
-  Timer1->SetInterval(s.SweepInterval);
-  s.SweepRunning = 1;
-  SweepStepSet(0);
+  Core_->TrackBar2.Position = TrackBar2->Position();
+  Core_->TrackBar2Change();
 }
 
-void TForm1::Timer1Timer(QObject *) {
-  ProcessState &s = State();
-  s.SweepTicks += 1;
-  ToneFrequency = SweepFrequency(s.SweepStart, s.SweepTicks, s.SweepStep);
-  // When the slider, limited to 20..999, actually moves, TrackBar2Change runs
-  // inside this call and takes the slider's position as the frequency. Past
-  // 999 Hz the slider stays put and the computed frequency is kept.
-  TrackBar2->SetPosition(ToneFrequency);
-  if (ToneFrequency < 20) {
-    ToneFrequency = 20;
-    TrackBar2->SetPosition(20);
-  }
-  ShowFrequency(*this, ToneFrequency);
-  SweepStepSet(s.SweepTicks);
-  if (s.SweepTicks == s.SweepSteps)
-    StopSweep(*this);
-}
+void TForm1::Button203Click(QObject *) { Core_->Button203Click(); }
+
+void TForm1::Timer1Timer(QObject *) { Core_->Timer1Timer(); }
 
 void TForm1::Button204Click(QObject *) {
   Panel215->hide();
-  // The generator keeps the frequency the sweep had reached.
-  StopSweep(*this);
-  SweepStopped();
+  Core_->Button204Click();
 }

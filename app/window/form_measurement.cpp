@@ -1,81 +1,20 @@
-// The main window's measurement handlers: glue between the captured samples,
-// the channel arithmetic, the input-level switching and the read-outs.
+// The window's part of the measurement pass: the core measures, the digital
+// read-outs show what it found.
 #include "app/window/main_window.h"
-#include "measure/calibration.h"
-#include "measure/capture.h"
-#include "measure/channel_measurement.h"
-#include "measure/channel_value.h"
-#include "measure/level_switching.h"
-#include "measure/phasor_calibration.h"
-#include "measure/phasor_measurement.h"
 #include "measure/readout_text.h"
 
 bool TForm1::AudioIn1BufferFilled(void *Buffer, int32_t &Size) {
-  StoreInputBuffer(Buffer, Size, State().InputSamples);
-  State().FundamentalDue = true;
-  NoteInputBuffer();
-  NoteRecordedBuffer();
-  // The buffer goes straight back to the device for further recording.
-  return true;
+  return Core_->AudioIn1BufferFilled(Buffer, Size);
 }
 
 void TForm1::MeasureVoltage() {
-  ProcessState &s = State();
-  const ChannelPass pass =
-      MeasureChannel(VoltageChannel, AudioIn1->BufferSize, s.InputSamples, s.VoltageSamples);
-  s.SampleCount = pass.Count;
-  s.VoltagePeak = pass.Peak;
-
-  // The level switch comes before the value on purpose: a switch applies its
-  // new factors already to this pass (and to the current computed next),
-  // although these samples were recorded at the old level.
-  const InputLevelStep level =
-      SwitchInputLevel({s.GainReduced, s.VoltageGain, s.CurrentGain}, s.VoltagePeak);
-  s.GainReduced = level.State.GainReduced;
-  s.VoltageGain = level.State.VoltageGain;
-  s.CurrentGain = level.State.CurrentGain;
-  // Without a recording line volume the factors still switch; only the
-  // mixer setting is skipped.
-  if (level.LineValue && RecordingLineVolume != nullptr)
-    AudioMixer1->SetAllChannels(*RecordingLineVolume, *level.LineValue);
-
-  // The user's multiplier scales whichever level's factor is in force.
-  s.VoltageValue = VoltageValueOf(pass.SumOfSquares, pass.Count,
-                                  CalibratedGain(s.VoltageGain, s.VoltageMultiplier));
+  Core_->MeasureVoltage();
   // Written on every pass, also while the read-out is hidden, so it is
   // current the moment the menu shows it.
-  Panel2->SetCaption(QString::fromStdString(VoltageReadout(s.VoltageValue)));
+  Panel2->SetCaption(QString::fromStdString(VoltageReadout(State().VoltageValue)));
 }
 
 void TForm1::MeasureCurrent() {
-  ProcessState &s = State();
-  const ChannelPass pass =
-      MeasureChannel(CurrentChannel, AudioIn1->BufferSize, s.InputSamples, s.CurrentSamples);
-  s.SampleCount = pass.Count;
-  s.CurrentValue = CurrentValueOf(pass.SumOfSquares, pass.Count,
-                                  CalibratedGain(s.CurrentGain, s.CurrentMultiplier));
-  Panel3->SetCaption(QString::fromStdString(CurrentReadout(s.CurrentValue)));
-}
-
-void TForm1::MeasureFundamental() {
-  ProcessState &s = State();
-  // Once per buffer: every pass between two buffers would find the same.
-  if (!s.FundamentalDue)
-    return;
-  s.FundamentalDue = false;
-  // Two bytes per sample, two samples per frame.
-  const int32_t frames = AudioIn1->BufferSize / 4;
-  const double rate = AudioIn1->FrameRate;
-  const std::optional<FundamentalPhasors> phasors =
-      MeasureFundamentalPhasors(s.InputSamples, frames, rate);
-  if (!phasors) {
-    s.Fundamental.reset();
-    return;
-  }
-  // The factors in force for this pass, as the meters use them, so that at
-  // 50 Hz both agree.
-  const PhasorCalibration calibration{CalibratedGain(s.VoltageGain, s.VoltageMultiplier),
-                                      CalibratedGain(s.CurrentGain, s.CurrentMultiplier),
-                                      s.ChannelPhaseDegrees};
-  s.Fundamental = CalibratedPhasorReading(*phasors, calibration, rate);
+  Core_->MeasureCurrent();
+  Panel3->SetCaption(QString::fromStdString(CurrentReadout(State().CurrentValue)));
 }

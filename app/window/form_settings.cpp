@@ -1,227 +1,49 @@
-// The main window's menu "NASTAVENÍ": the calibration of the instruments and
-// the choice of the sound devices, kept in the settings file; and the sign
-// that a chosen device is missing and which one is used instead.
-#include <QStringList>
+// The window's menu "NASTAVENÍ": the calibration dialog and the device
+// dialogs. What they set is the core's (instrument/instrument_settings.cpp),
+// which keeps it in the settings file.
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <exception>
 
 #include "app/dialogs/calibration_dialog.h"
-#include "app/process/application.h"
 #include "app/dialogs/device_dialog.h"
+#include "app/process/application.h"
 #include "app/window/main_window.h"
-#include "app/window/settings_file.h"
-#include "app/window/sound_watch.h"
-#include "generator/source_calibration.h"
-#include "measure/calibration.h"
-#include "measure/phasor_calibration.h"
+#include "instrument/device_labels.h"
 #include "measure/readout_text.h"
 #include "settings/panel_settings.h"
 
 namespace {
 
-QString Text(const std::string &S) { return QString::fromStdString(S); }
-
-QString MultiplierShown(double Multiplier) { return Text(MultiplierText(Multiplier)); }
+QString MultiplierShown(double Multiplier) {
+  return QString::fromStdString(MultiplierText(Multiplier));
+}
 
 QString DegreesShown(double Degrees) {
   return QString::number(Degrees, 'f', 1) + QStringLiteral("°");
 }
 
-const QString NotPositive = QStringLiteral(
-    "Skutečná hodnota musí být kladné číslo (například 0.38 nebo 0,38). Nic se nezměnilo.");
-// A number typed so large that the arithmetic overflows ("1e308").
-const QString TooLarge = QStringLiteral(
-    "Skutečná hodnota %1 je příliš velká: násobek by vyšel mimo rozsah 0.01 až 100. Nic se "
-    "nezměnilo.");
-
-// What the dialogs add when a setting was not kept in the file.
-QString NotKeptNote(const SettingsKeeping &Kept) {
-  return QStringLiteral("Platí jen do konce běhu, nastavení nelze uložit: %1.").arg(Kept.Why);
-}
-
-// How a device is named to people: its description, a monitor marked.
-QString LabelOf(const TSoundDevice &Device) {
-  QString label = Text(Device.Description.empty() ? Device.Name : Device.Description);
-  if (Device.Monitor)
-    label += QStringLiteral(" — monitor výstupu");
-  return label;
-}
-
-QString DescriptionOf(TStreamDevice &Stream, const std::string &Name) {
-  for (const TSoundDevice &device : Stream.Devices())
-    if (device.Name == Name)
-      return LabelOf(device);
-  return Text(Name);
-}
-
-// The chosen device if the sound path offers it now, else empty: where the
-// stream will be directed once it starts.
-std::string PresentChoice(TStreamDevice &Stream) {
-  const std::string &chosen = Stream.ChosenDevice();
-  if (chosen.empty())
-    return {};
-  for (const TSoundDevice &device : Stream.Devices())
-    if (device.Name == chosen)
-      return chosen;
-  return {};
-}
-
 }  // namespace
-
-// ------------------------------------------------------------ the file
-
-void TForm1::LoadSettings() {
-  if (!Settings_)
-    return;
-  const SettingsReading reading = ReadPanelSettings(Settings_->Entries());
-  for (const std::string &complaint : reading.Complaints)
-    std::fprintf(stderr, "tz4panel: %s: %s\n", Settings_->Path().toLocal8Bit().constData(),
-                 complaint.c_str());
-  const PanelSettings &v = reading.Values;
-  State().VoltageMultiplier = v.Calibration.Voltage;
-  State().CurrentMultiplier = v.Calibration.Current;
-  State().SourceMultiplier = v.Calibration.Source;
-  State().ChannelPhaseDegrees = v.ChannelPhaseDegrees;
-  // Before the streams start: they open on the chosen devices straight away.
-  AudioIn1->ChooseDevice(v.Devices.Input);
-  AudioOut1->ChooseDevice(v.Devices.Output);
-  // The generator's read-outs take the calibrated voltage from start-up,
-  // which also leaves the source needle where start-up expects it.
-}
-
-SettingsKeeping TForm1::StoreSetting(const char *Key, const std::string &Value) {
-  return Settings_ ? Settings_->Write(Key, Value) : SettingsKeeping{};
-}
-
-QString TForm1::SettingsTrouble() const {
-  if (!Settings_)
-    return {};
-  const QString trouble = Settings_->Trouble();
-  return trouble.isEmpty()
-             ? QString()
-             : QStringLiteral("Nastavení platí jen do konce běhu: %1.").arg(trouble);
-}
-
-// ------------------------------------------------------------ calibration
-
-QString TForm1::UseMultiplier(const char *Key, double Multiplier, const QString &Instrument) {
-  Multiplier = RoundedMultiplier(Multiplier);
-  if (!std::isfinite(Multiplier))
-    return QStringLiteral("Násobek by vyšel mimo rozsah 0.01 až 100. Zkontrolujte zadanou "
-                          "hodnotu a signál; nic se nezměnilo.");
-  if (!AcceptableMultiplier(Multiplier))
-    return QStringLiteral("Násobek %1 by vyšel mimo rozsah 0.01 až 100. Zkontrolujte zadanou "
-                          "hodnotu a signál; nic se nezměnilo.")
-        .arg(MultiplierShown(Multiplier));
-  ProcessState &s = State();
-  if (std::strcmp(Key, VoltageCalibrationKey) == 0)
-    s.VoltageMultiplier = Multiplier;
-  else if (std::strcmp(Key, CurrentCalibrationKey) == 0)
-    s.CurrentMultiplier = Multiplier;
-  else {
-    s.SourceMultiplier = Multiplier;
-    RefreshAmplitudeReadout();
-  }
-  const QString done = QStringLiteral("%1: násobek %2.").arg(Instrument, MultiplierShown(Multiplier));
-  const SettingsKeeping kept = StoreSetting(Key, MultiplierText(Multiplier));
-  return kept.Kept ? done : done + QLatin1Char(' ') + NotKeptNote(kept);
-}
-
-QString TForm1::CalibrateVoltage(const QString &TrueValue) {
-  const std::optional<double> volts = ParsePositiveNumber(TrueValue.toStdString());
-  if (!volts)
-    return NotPositive;
-  const CalibrationStep step =
-      VoltageCalibration(State().VoltageMultiplier, State().VoltageValue, *volts * 1000);
-  if (step.Refusal == CalibrationRefusal::TrueValueNotPositive)
-    return TooLarge.arg(TrueValue.trimmed());
-  if (!step.Multiplier)
-    return QStringLiteral("Voltmetr ukazuje nulu a z nulového údaje kalibrovat nelze. Přiveďte "
-                          "na vstup napětí a zkuste to znovu.");
-  return UseMultiplier(VoltageCalibrationKey, *step.Multiplier, QStringLiteral("voltmetr"));
-}
-
-QString TForm1::CalibrateCurrent(const QString &TrueValue) {
-  const std::optional<double> milliamperes = ParsePositiveNumber(TrueValue.toStdString());
-  if (!milliamperes)
-    return NotPositive;
-  const CalibrationStep step =
-      CurrentCalibration(State().CurrentMultiplier, State().CurrentValue, *milliamperes);
-  if (step.Refusal == CalibrationRefusal::TrueValueNotPositive)
-    return TooLarge.arg(TrueValue.trimmed());
-  if (!step.Multiplier)
-    return QStringLiteral("Ampérmetr ukazuje nulu a z nulového údaje kalibrovat nelze. Pusťte "
-                          "obvodem proud a zkuste to znovu.");
-  return UseMultiplier(CurrentCalibrationKey, *step.Multiplier, QStringLiteral("ampérmetr"));
-}
-
-QString TForm1::CalibrateSource(const QString &TrueValue) {
-  const std::optional<double> volts = ParsePositiveNumber(TrueValue.toStdString());
-  if (!volts)
-    return NotPositive;
-  const SourceCalibrationStep step =
-      SourceCalibration(State().SourceMultiplier, State().Amplitude, *volts * 1000);
-  if (step.TrueValueNotPositive)
-    return TooLarge.arg(TrueValue.trimmed());
-  if (!step.Multiplier)
-    return QStringLiteral("Zdroj ukazuje nulu a z nulového údaje kalibrovat nelze. Nastavte "
-                          "amplitudu a zkuste to znovu.");
-  return UseMultiplier(SourceCalibrationKey, *step.Multiplier, QStringLiteral("zdroj"));
-}
-
-QString TForm1::UseChannelPhase(double Degrees) {
-  ProcessState &s = State();
-  // The reading on show follows at once, not only from the next buffer.
-  if (s.Fundamental && s.Fundamental->PhaseKnown)
-    s.Fundamental->PhaseDegrees =
-        WrappedDegrees(s.Fundamental->PhaseDegrees + s.ChannelPhaseDegrees - Degrees);
-  s.ChannelPhaseDegrees = Degrees;
-  if (Settings_)
-    Settings_->Write(ChannelPhaseKey, MultiplierText(Degrees));
-  return QStringLiteral("fázový posun kanálů: %1.").arg(DegreesShown(Degrees));
-}
-
-// The phase the fundamental shows is made TruePhase (empty: 0, a resistor).
-QString TForm1::CalibrateChannelPhase(const QString &TruePhase) {
-  double wanted = 0.0;
-  if (!TruePhase.trimmed().isEmpty()) {
-    const std::optional<double> typed = ParseTypedNumber(TruePhase.toStdString());
-    if (!typed || *typed <= -180.0 || *typed > 180.0)
-      return QStringLiteral("Skutečná fáze musí být číslo od -180 do 180 stupňů (pro rezistor 0 "
-                            "nebo prázdné pole). Nic se nezměnilo.");
-    wanted = *typed;
-  }
-  const std::optional<PhasorReading> &f = State().Fundamental;
-  if (!f || !f->PhaseKnown)
-    return QStringLiteral("Fázi nelze změřit: na vstupu musí být napětí i proud. Zapojte "
-                          "rezistor, pusťte jím proud a zkuste to znovu.");
-  return UseChannelPhase(ChannelPhaseFor(f->PhaseDegrees, State().ChannelPhaseDegrees, wanted));
-}
 
 void TForm1::kalibrace1Click(QObject *) {
   if (!Calibration_) {
     const auto reset = [this](const char *Key, const QString &Instrument) {
-      return [this, Key, Instrument] { return UseMultiplier(Key, 1.0, Instrument) +
+      return [this, Key, Instrument] { return Core_->UseMultiplier(Key, 1.0, Instrument) +
                                               QStringLiteral(" (výchozí)"); };
     };
     std::vector<CalibrationRowSpec> rows;
     rows.push_back({QStringLiteral("voltmetr"), QStringLiteral("V"),
                     [this] { return Panel2->Caption(); },
                     [this] { return MultiplierShown(State().VoltageMultiplier); },
-                    [this](const QString &T) { return CalibrateVoltage(T); },
+                    [this](const QString &T) { return Core_->CalibrateVoltage(T); },
                     reset(VoltageCalibrationKey, QStringLiteral("voltmetr"))});
     rows.push_back({QStringLiteral("ampérmetr"), QStringLiteral("mA"),
                     [this] { return Panel3->Caption(); },
                     [this] { return MultiplierShown(State().CurrentMultiplier); },
-                    [this](const QString &T) { return CalibrateCurrent(T); },
+                    [this](const QString &T) { return Core_->CalibrateCurrent(T); },
                     reset(CurrentCalibrationKey, QStringLiteral("ampérmetr"))});
     rows.push_back({QStringLiteral("zdroj"), QStringLiteral("V"),
                     [this] { return Panel6->Caption().trimmed(); },
                     [this] { return MultiplierShown(State().SourceMultiplier); },
-                    [this](const QString &T) { return CalibrateSource(T); },
+                    [this](const QString &T) { return Core_->CalibrateSource(T); },
                     reset(SourceCalibrationKey, QStringLiteral("zdroj"))});
     // The card's skew between its channels, set on a resistor (φ := 0).
     rows.push_back({QStringLiteral("fázový posun kanálů"), QStringLiteral("°"),
@@ -232,11 +54,11 @@ void TForm1::kalibrace1Click(QObject *) {
                                                 : QStringLiteral("φ = —");
                     },
                     [this] { return DegreesShown(State().ChannelPhaseDegrees); },
-                    [this](const QString &T) { return CalibrateChannelPhase(T); },
-                    [this] { return UseChannelPhase(0.0) + QStringLiteral(" (výchozí)"); }});
+                    [this](const QString &T) { return Core_->CalibrateChannelPhase(T); },
+                    [this] { return Core_->UseChannelPhase(0.0) + QStringLiteral(" (výchozí)"); }});
     Calibration_ = new CalibrationDialog(this, std::move(rows));
   }
-  Calibration_->ShowNote(SettingsTrouble());
+  Calibration_->ShowNote(Core_->SettingsTrouble());
   Calibration_->show();
   Calibration_->raise();
   Calibration_->activateWindow();
@@ -247,7 +69,7 @@ void TForm1::kalibrace1Click(QObject *) {
 void TForm1::OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool Input) {
   std::vector<DeviceEntry> entries;
   for (const TSoundDevice &device : Stream.Devices())
-    entries.push_back({Text(device.Name), LabelOf(device)});
+    entries.push_back({QString::fromStdString(device.Name), LabelOf(device)});
   // Two cards of one kind share a description: their names tell them apart.
   std::vector<QString> labels;
   for (const DeviceEntry &entry : entries)
@@ -258,7 +80,7 @@ void TForm1::OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool 
   const std::string inUse = Stream.DeviceInUse();
   delete DeviceChoice_;
   DeviceChoice_ = new DeviceDialog(
-      this, Title, std::move(entries), Text(Stream.ChosenDevice()),
+      this, Title, std::move(entries), QString::fromStdString(Stream.ChosenDevice()),
       inUse.empty() ? QString() : DescriptionOf(Stream, inUse), [this, Input](const QString &Name) {
         SettingsKeeping kept;
         Application_.Guarded([&] {
@@ -267,7 +89,7 @@ void TForm1::OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool 
         });
         return kept.Kept ? QString() : NotKeptNote(kept);
       });
-  DeviceChoice_->ShowNote(SettingsTrouble());
+  DeviceChoice_->ShowNote(Core_->SettingsTrouble());
   DeviceChoice_->show();
   DeviceChoice_->raise();
   DeviceChoice_->activateWindow();
@@ -282,86 +104,9 @@ void TForm1::zvukovyvystup1Click(QObject *) {
 }
 
 SettingsKeeping TForm1::ChooseInputDevice(const std::string &Name) {
-  const SettingsKeeping kept = StoreSetting(InputDeviceKey, Name);
-  AudioIn1->ChooseDevice(Name);
-  AudioDeviceChanged(this);
-  return kept;
+  return Core_->ChooseInputDevice(Name);
 }
 
 SettingsKeeping TForm1::ChooseOutputDevice(const std::string &Name) {
-  const SettingsKeeping kept = StoreSetting(OutputDeviceKey, Name);
-  AudioOut1->ChooseDevice(Name);
-  AudioDeviceChanged(this);
-  return kept;
-}
-
-void TForm1::AimMixerAtChosenDevices() {
-  MixerInput_ = PresentChoice(*AudioIn1);
-  MixerOutput_ = PresentChoice(*AudioOut1);
-  AudioMixer1->InputDevice = MixerInput_;
-  AudioMixer1->OutputDevice = MixerOutput_;
-}
-
-void TForm1::AudioDeviceChanged(QObject *) {
-  const std::string in = AudioIn1->DirectedDevice(), out = AudioOut1->DirectedDevice();
-  if (in != MixerInput_ || out != MixerOutput_) {
-    MixerInput_ = in;
-    MixerOutput_ = out;
-    // A routing that waits for a returning device is applied on the new
-    // one when that comes.
-    if (Routing_.Due()) {
-      AudioMixer1->InputDevice = in;
-      AudioMixer1->OutputDevice = out;
-    } else {
-      MoveMixerRouting();
-    }
-  }
-  UpdateDeviceFallback();
-}
-
-// The mixer routing follows the measurement to another device: the device
-// left gets back what the program found on it, the new one is routed as at
-// start (and lowered, if the input level is lowered now).
-void TForm1::MoveMixerRouting() {
-  AudioMixer1->RestoreRemembered();
-  AudioMixer1->InputDevice = MixerInput_;
-  AudioMixer1->OutputDevice = MixerOutput_;
-  try {
-    SetUpMixer();
-  } catch (const std::exception &error) {
-    std::fprintf(stderr, "tz4panel: mixer not set up on the new device: %s\n", error.what());
-    Routing_.StreamLost();
-  }
-}
-
-void TForm1::UpdateDeviceFallback() {
-  // Missing means: chosen, not there, and the stream runs elsewhere. A stream
-  // that runs nowhere (no server) is a different sign.
-  const auto instead = [](TStreamDevice &Stream) {
-    const std::string inUse = Stream.DeviceInUse();
-    if (Stream.ChosenDevice().empty() || !Stream.DirectedDevice().empty() || inUse.empty())
-      return QString();
-    return DescriptionOf(Stream, inUse);
-  };
-  ShowDeviceFallback(instead(*AudioIn1), instead(*AudioOut1));
-}
-
-void TForm1::ShowDeviceFallback(const QString &InputInstead, const QString &OutputInstead) {
-  SoundWatch &w = *SoundWatch_;
-  const std::string input = InputInstead.toStdString(), output = OutputInstead.toStdString();
-  if (input == w.InputFallback && output == w.OutputFallback)
-    return;
-  w.InputFallback = input;
-  w.OutputFallback = output;
-  QStringList parts;
-  if (!InputInstead.isEmpty())
-    parts << QStringLiteral("měří se výchozí vstup: ") + InputInstead;
-  if (!OutputInstead.isEmpty())
-    parts << QStringLiteral("hraje výchozí výstup: ") + OutputInstead;
-  FallbackText_ = parts.join(QStringLiteral("; "));
-  if (!input.empty() || !output.empty())
-    std::fprintf(stderr, "tz4panel: chosen sound device missing; default used instead: %s%s%s\n",
-                 input.c_str(), !input.empty() && !output.empty() ? "; " : "", output.c_str());
-  // The no-sound sign says it, in the caption and to screen readers.
-  RefreshSoundSign();
+  return Core_->ChooseOutputDevice(Name);
 }

@@ -1,39 +1,37 @@
 #pragma once
-// The instrument panel's one window. TForm1 holds the controls, the audio
-// components and the process-wide state, and glues the measurement, meter and
-// generator units together in its handlers. The arithmetic and the drawing
-// live in the units of measure/, meters/ and generator/.
+// The instrument panel's one window, a view and controller of the instrument
+// core (instrument/): it paints the meters and read-outs from the core's
+// readings and turns the user's sliders, menus and sweep row into the core's
+// commands. The designed handlers keep their names; where the work is the
+// core's they hand it over. The drawing lives in meters/ and app/controls.
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/controls/controls.h"
-#include "app/window/process_state.h"
-#include "app/window/routing_renewal.h"
-#include "app/window/settings_file.h"
 #include "audio/audio_devices.h"
-#include "audio/sound_time.h"
-#include "audio/sound_trouble_report.h"
+#include "instrument/instrument.h"
+#include "instrument/settings_file.h"
 
 class CalibrationDialog;
 class DeviceDialog;
 class InstrumentPanel;
 class QMenuBar;
-class QTimer;
 class TApplication;
-struct SoundWatch;
 class SweepPlotWindow;
-struct ReadingRecord;
 class QueuedCsvLog;
-struct RemoteControl;
 struct SweepPoint;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
+  // First: the members below that stand for the core's own are bound to it.
+  std::unique_ptr<TInstrument> Core_;
+
 public:
   // Builds every control and component, reads the settings, then runs
   // FormCreate (its errors are shown in an error box, like those of every
@@ -43,8 +41,9 @@ public:
          std::unique_ptr<SettingsFile> Settings = nullptr);
   ~TForm1() override;
 
-  ProcessState &State() { return *State_; }
-  const ProcessState &State() const { return *State_; }
+  TInstrument &Instrument() { return *Core_; }
+  ProcessState &State() { return Core_->State(); }
+  const ProcessState &State() const { return Core_->State(); }
 
   // Controls and components, in their designed declaration order.
   QMenuBar *MainMenu1 = nullptr;
@@ -130,18 +129,6 @@ public:
   void digitlnvoltmetrstejnosmrnhozdroje2Click(QObject *Sender);
   void digitlnvoltmetrstdavhozdroje50Hz1Click(QObject *Sender);
   void zobrazitvoltmetrstejnosmrnhozdroje4Click(QObject *Sender);
-  // A stream lost under the program and its return (form_stream_return.cpp).
-  void AudioIn1Lost(QObject *Sender);
-  void AudioOut1Lost(QObject *Sender);
-  void AudioIn1Restored(QObject *Sender);
-  void AudioOut1Restored(QObject *Sender);
-  // The mixer's server went away and came back (form_mixer_return.cpp); true
-  // once the mixer is routed again.
-  void AudioMixer1Lost(QObject *Sender);
-  bool AudioMixer1Returned(QObject *Sender);
-  // The server moved the recording to another device (form_sound_sign.cpp).
-  void AudioIn1Moved(const std::string &Device);
-
   // Shows Text as the no-sound sign (after the window's caption, and as the
   // window's accessible description); empty Text takes the sign away.
   void ShowSoundSign(const QString &Text);
@@ -158,8 +145,6 @@ public:
   // replaced (the file dialog asked). False, after a message, when the file
   // cannot be opened.
   bool StartReadingLog(const QString &Path, bool Append);
-  // Logs into a file opened already (the command line's, before the window).
-  void AdoptReadingLog(std::unique_ptr<QueuedCsvLog> Log, const QString &Path);
   void StopReadingLog();
   bool ReadingLogRunning() const;
   // The sweep plot window, made on first use.
@@ -178,33 +163,23 @@ public:
   void StopRemoteControl();
   bool RemoteControlListening() const;
   quint16 RemoteControlPort() const;  // 0 while off
-  // The measured points of the running or the last sweep.
-  const std::vector<SweepPoint> &SweepPointsRecorded() const;
-  // Called after each measurement pass over a newly recorded buffer, with
-  // when that buffer was at the input.
-  std::function<void(const TSoundSpan &Span)> OnBufferMeasured;
-  // A stream's device changed: the chosen one went away or came back.
-  void AudioDeviceChanged(QObject *Sender);
 
   // The device choice, stored and applied at once (empty: the default);
   // whether the settings file kept it.
   SettingsKeeping ChooseInputDevice(const std::string &Name);
   SettingsKeeping ChooseOutputDevice(const std::string &Name);
-  // Sets the window's sign that a chosen device is missing and which one is
-  // used instead (empty: clears it).
-  void ShowDeviceFallback(const QString &InputInstead, const QString &OutputInstead = {});
-  // The sign's text, empty while none is shown.
-  QString DeviceFallbackText() const { return FallbackText_; }
+  // The sign's text that a chosen device is missing, empty while none is
+  // shown.
+  QString DeviceFallbackText() const { return Core_->DeviceFallbackText(); }
   CalibrationDialog *Calibration() const { return Calibration_; }
   DeviceDialog *DeviceChoice() const { return DeviceChoice_; }
 
-  // Tone frequency in hertz, never below 20.
-  int32_t ToneFrequency = 0;
+  // Tone frequency in hertz, never below 20 (the core's).
+  int32_t &ToneFrequency;
 
-  // The mixer's volume control of the recording line source, found by the
-  // mixer set-up at start-up and again after a sound device came back; null
-  // when the mixer has none.
-  TAudioControl *RecordingLineVolume = nullptr;
+  // The mixer's volume control of the recording line source (the core's);
+  // null when the mixer has none.
+  TAudioControl *&RecordingLineVolume;
 
   // What screen readers are offered of the window (form_accessibility); the
   // measurement cycle has it announce changed readings.
@@ -218,17 +193,13 @@ private:
   void CreateControls();
   void CreateMenu();
   void BindEvents();
-  void SetUpMixer();
-  void RenewMixerRouting();
-  // Sound lost under the streams, told on stderr (form_stream_return.cpp).
-  void WatchLostSound();
-  void ReportLostSound();
+  // The window follows the core: sliders, read-outs, sweep row, signs.
+  void FollowInstrument();
+  void ShowFrequency();
 
   // Measurement (form_measurement.cpp).
   void MeasureVoltage();
   void MeasureCurrent();
-  // The latest buffer's fundamental into State().Fundamental.
-  void MeasureFundamental();
 
   // Meters (form_meters.cpp).
   void UpdateCurrentMeter();
@@ -266,73 +237,38 @@ private:
   // slider sets, calibrated.
   void ShowSourceVoltage();
 
-  // Whether sound runs, and the sign when it does not (form_sound_sign.cpp).
-  void StartSoundWatch();
-  void NoteInputBuffer();
-  void NoteOutputBuffer();
-  // A stream runs again (true) or was lost (false).
-  void WatchInput(bool Running);
-  void WatchOutput(bool Running);
-  void InputWatchdogDue();
-  void OutputWatchdogDue();
-  void RefreshSoundSign();
-  // Reading log and sweep record (form_record.cpp).
+  // Reading log and sweep plot (form_record.cpp).
   void CreateRecordMenu();
-  void TagPlayedBuffer();
-  void TakePlayedTimes();
-  void NoteRecordedBuffer();
-  void RecordMeasuredBuffer();
-  // The message for the window, and its line (English) for the error output.
-  void ReportReadingLogFailure(const QString &Message, const std::string &ErrorLine);
+  void ReadingLogChanged();
+  void SweepStepShown(int32_t Step);
   // A message that leaves the measurement running while it is shown.
   void ShowMessageBesideMeasuring(const QString &Message);
-  void ReadingLogStopped();
   // The log's sign in the caption; Now renews it at once, else at most about
   // once a second.
   void RefreshLogSign(bool Now);
   // The caption: the designed one, the sound's sign and the log's sign
   // (form_caption.cpp).
   void ComposeCaption();
-  void SweepStepSet(int32_t Step);
-  void SweepStopped();
   // Remote control (form_remote.cpp); the caption shows every sign
   // (form_sound_sign.cpp).
   void CreateRemoteControl();
   void RefreshRemoteSign();
   void ShowSigns();
-  void ReportRemoteFailure(const QString &Message);
   // Settings (form_settings.cpp).
-  void LoadSettings();
-  SettingsKeeping StoreSetting(const char *Key, const std::string &Value);
-  // Why the settings cannot be kept in the file, for the dialogs; empty when
-  // they can.
-  QString SettingsTrouble() const;
-  QString CalibrateVoltage(const QString &TrueValue);
-  QString CalibrateCurrent(const QString &TrueValue);
-  QString CalibrateSource(const QString &TrueValue);
-  QString UseMultiplier(const char *Key, double Multiplier, const QString &Instrument);
-  QString CalibrateChannelPhase(const QString &TruePhase);
-  QString UseChannelPhase(double Degrees);
-  void MoveMixerRouting();
-  void AimMixerAtChosenDevices();
-  void UpdateDeviceFallback();
   void OpenDeviceDialog(TStreamDevice &Stream, const QString &Title, bool Input);
 
   TApplication &Application_;
-  std::unique_ptr<ProcessState> State_;
-  AudioDevices Devices_;
-  RoutingRenewal Routing_;
-  std::string MixerTrouble_;  // why the mixer was last not set up again
-  QTimer *LostSoundWatch_ = nullptr;
-  QElapsedTimer LostSoundClock_;
-  SoundTroubleReport LostSound_;
-  std::unique_ptr<SoundWatch> SoundWatch_;
-  std::unique_ptr<ReadingRecord> Record_;
-  std::unique_ptr<SettingsFile> Settings_;
-  // The devices the mixer routing acts on (TStreamDevice::DirectedDevice).
-  std::string MixerInput_, MixerOutput_;
-  QString FallbackText_;  // as the sign says it, empty while none
+  // The window's designed caption, to which the signs are added, and the
+  // signs shown: what the sound lacks, remote control, the log.
+  QString DesignedCaption_;
+  QString SoundSign_;
+  QString RemoteSign_;
+  QString LogSign_;
+  QElapsedTimer LogSignAge_;
+  QPointer<SweepPlotWindow> Plot_;
+  // Set while the widgets are moved to the core's values: their change
+  // handlers then leave the core alone.
+  bool FollowingInstrument_ = false;
   CalibrationDialog *Calibration_ = nullptr;
   DeviceDialog *DeviceChoice_ = nullptr;
-  std::unique_ptr<RemoteControl> Remote_;
 };

@@ -3,7 +3,7 @@
 // back with values of its own, those are.
 #include <gtest/gtest.h>
 
-#include "app/window/mixer_setup.h"
+#include "instrument/mixer_setup.h"
 #include "tests/support/audio_doubles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/window/mixer_setup.h"
+#include "instrument/mixer_setup.h"
 #include "audio/alsa/alsa_mixer.h"
 #include "audio/alsa/alsa_pcm_in.h"
 #include "tests/device/sound_server_tools.h"

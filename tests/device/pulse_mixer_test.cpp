@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/window/mixer_setup.h"
+#include "instrument/mixer_setup.h"
 #include "audio/pulse/pulse_in.h"
 #include "audio/pulse/pulse_mixer.h"
 #include "tests/device/sound_server_tools.h"

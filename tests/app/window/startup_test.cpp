@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/window/mixer_setup.h"
+#include "instrument/mixer_setup.h"
 #include "tests/support/form_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/mixer_setup.h"
+#include "instrument/mixer_setup.h"
 #include "tests/support/form_fixture.h"
 
 namespace {

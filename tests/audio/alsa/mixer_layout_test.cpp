@@ -2,7 +2,7 @@
 // and then looked up the way the program's mixer set-up looks them up.
 #include <gtest/gtest.h>
 
-#include "app/window/mixer_setup.h"
+#include "instrument/mixer_setup.h"
 #include "audio/alsa/mixer_layout.h"
 
 namespace {

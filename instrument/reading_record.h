@@ -1,16 +1,13 @@
 #pragma once
-// What the window keeps for the reading log and the sweep plot: the matching
-// of played and recorded buffers, the open log file, the points of the last
-// sweep and the tone tag that the generator's buffers carry.
+// What the instrument keeps for the reading log and the sweep record: the
+// matching of played and recorded buffers, the open log file, the points of
+// the last sweep and the tone tag that the generator's buffers carry.
 
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "app/plot/sweep_plot_window.h"
 #include "audio/sound_time.h"
 #include "record/queued_csv_log.h"
 #include "record/sound_matching.h"
@@ -33,9 +30,6 @@ struct ReadingRecord {
   // The running log, null while none runs.
   std::unique_ptr<QueuedCsvLog> Log;
   QString LogPath;
-  // The log's sign in the caption, and when it was last renewed.
-  QString LogSign;
-  QElapsedTimer LogSignAge;
 
   // The running sweep's step whose tone the generator plays now; SweepStep -1
   // outside one. The last step stays measured for one interval after it was
@@ -45,10 +39,9 @@ struct ReadingRecord {
   int32_t SweepStep = -1;
   int64_t StepEndsNs = 0;
   SweepRecord Sweep;
-  QPointer<SweepPlotWindow> Plot;
 };
 
-// The reading log asked for on the command line, opened before the window
-// and the sound so that an unattended start that cannot log ends at once:
-// null, after one line on the error output, when the file cannot be opened.
+// The reading log asked for on the command line, opened before the sound so
+// that an unattended start that cannot log ends at once: null, after one
+// line on the error output, when the file cannot be opened.
 std::unique_ptr<QueuedCsvLog> OpenStartingReadingLog(const QString &Path);

@@ -1,4 +1,4 @@
-#include "app/window/mixer_setup.h"
+#include "instrument/mixer_setup.h"
 
 namespace {
 

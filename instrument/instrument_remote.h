@@ -1,8 +1,8 @@
 #pragma once
-// Remote control's view of the window: the readings from the process state,
-// the generator and the sweep through the window's own sliders, edit boxes
-// and buttons, so that a remote command acts exactly as the user's action and
-// every read-out follows.
+// Remote control's view of the instrument: the readings from the process
+// state, the generator and the sweep through the instrument's sliders, sweep
+// entries and start button, so that a remote command acts exactly as the
+// user's action and every read-out of a window follows.
 
 #include <QObject>
 #include <cstdint>
@@ -12,11 +12,11 @@
 #include "audio/sound_time.h"
 #include "remote/remote_instrument.h"
 
-class TForm1;
+class TInstrument;
 
-class RemoteInstrumentAdapter : public RemoteInstrument {
+class InstrumentRemote : public RemoteInstrument {
 public:
-  explicit RemoteInstrumentAdapter(TForm1 &Form);
+  explicit InstrumentRemote(TInstrument &Instrument);
 
   // A recorded buffer has been measured (Span: when it was at the input, if
   // known): its readings go to the requests waiting for it, after the
@@ -53,7 +53,7 @@ private:
     int BuffersToPass = 0;
   };
 
-  TForm1 &Form_;
+  TInstrument &Instrument_;
   std::vector<Request> Requests_;
   // The deliveries are queued on it, so none is left after the adapter.
   QObject Deliveries_;

@@ -1,8 +1,8 @@
 #pragma once
-// What the window keeps to tell whether sound runs: a watchdog with its timer
-// for each stream, the device a moved recording went to, and the sign shown.
+// What the instrument keeps to tell whether sound runs: a watchdog with its
+// timer for each stream, the device a moved recording went to, and the
+// stand-ins of chosen devices that are missing.
 
-#include <QString>
 #include <QTimer>
 #include <string>
 
@@ -18,7 +18,4 @@ struct SoundWatch {
   std::string MovedTo;
   // The chosen devices' stand-ins while the chosen ones are missing.
   std::string InputFallback, OutputFallback;
-  // The window's designed caption, to which the sign is added.
-  QString DesignedCaption;
-  QString Shown;
 };

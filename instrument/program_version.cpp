@@ -1,4 +1,4 @@
-#include "app/process/program_version.h"
+#include "instrument/program_version.h"
 
 #ifndef TZ4_VERSION
 #error "TZ4_VERSION is set by the build (the project's version)"

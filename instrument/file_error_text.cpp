@@ -1,4 +1,4 @@
-#include "app/window/file_error_text.h"
+#include "instrument/file_error_text.h"
 
 #include <cerrno>
 #include <cstring>

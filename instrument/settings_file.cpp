@@ -1,4 +1,4 @@
-#include "app/window/settings_file.h"
+#include "instrument/settings_file.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/window/file_error_text.h"
+#include "instrument/file_error_text.h"
 #include "settings/echoed_text.h"
 #include "settings/settings_text.h"
 

@@ -1,0 +1,162 @@
+// The generator: the tone buffers, the amplitude and frequency sliders and
+// the automatic frequency sweep. The arithmetic lives in generator/: tone,
+// amplitude_readout, frequency_readout, integer_text, sweep.
+#include <stdexcept>
+
+#include "generator/amplitude_readout.h"
+#include "generator/integer_text.h"
+#include "generator/sweep.h"
+#include "generator/tone.h"
+#include "instrument/instrument.h"
+#include "instrument/reading_record.h"
+
+bool TInstrument::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
+  auto *samples = static_cast<int16_t *>(Buffer);
+  const int32_t count = Size / 2;
+  const int64_t filled = AudioOut1->FilledBuffers();
+  // The frame rate, frequency and amplitude are read for every sample: nothing
+  // can change them inside one buffer, but nothing here assumes that either.
+  for (int32_t i = 0; i < count; ++i)
+    samples[i] = ToneSample(ToneIndex(count, filled, i), AudioOut1->FrameRate, ToneFrequency,
+                            State().Amplitude);
+  NoteOutputBuffer();
+  TagPlayedBuffer();
+  return true;
+}
+
+void TInstrument::SetTrackBar1Position(int32_t Position) {
+  if (TrackBar1.MoveTo(Position))
+    TrackBar1Change();
+}
+
+void TInstrument::SetTrackBar2Position(int32_t Position) {
+  if (TrackBar2.MoveTo(Position))
+    TrackBar2Change();
+}
+
+void TInstrument::RefreshAmplitudeReadout() {
+  const AmplitudeReadout readout = AmplitudeReadoutFor(TrackBar1.Position, State().SourceMultiplier);
+  State().Amplitude = readout.Amplitude;
+  State().SourceNeedleX = readout.SourceNeedleX;
+  emit AmplitudeChanged();
+}
+
+QString TInstrument::SourceVoltageText() const {
+  return QString::fromStdString(
+      AmplitudeReadoutFor(TrackBar1.Position, State().SourceMultiplier).VoltageText);
+}
+
+void TInstrument::TrackBar1Change() {
+  RefreshAmplitudeReadout();
+  // Refused while the output runs (the new amplitude is heard anyway, it is
+  // read per sample); starts it if both attempts at start-up failed.
+  AudioOut1->Start();
+}
+
+void TInstrument::TrackBar2Change() {
+  ToneFrequency = TrackBar2.Position;
+  if (ToneFrequency < 20) {
+    ToneFrequency = 20;
+    // Runs this handler once more, inside the call, for 20 Hz.
+    SetTrackBar2Position(20);
+  }
+  emit FrequencyChanged();
+}
+
+void TInstrument::SetSweepEntries(const SweepEntryTexts &Entries) {
+  if (Entries == SweepEntries_)
+    return;
+  SweepEntries_ = Entries;
+  emit SweepEntriesChanged();
+}
+
+int32_t TInstrument::ReadEntry(QString SweepEntryTexts::*Entry, const char *Default) {
+  if ((SweepEntries_.*Entry).isEmpty()) {
+    SweepEntryTexts entries = SweepEntries_;
+    entries.*Entry = QString::fromLatin1(Default);
+    SetSweepEntries(entries);
+  }
+  // A text that is not a whole number ends the command with the conversion
+  // error.
+  const std::string text = (SweepEntries_.*Entry).toStdString();
+  const std::optional<int32_t> value = IntegerFromText(text);
+  if (!value)
+    throw std::runtime_error(NotAnIntegerMessage(text));
+  return *value;
+}
+
+void TInstrument::StopSweep() {
+  State().SweepRunning = 0;
+  Timer1->SetEnabled(false);
+  emit SweepRunningChanged();
+}
+
+void TInstrument::Button203Click() {
+  // All four entries are read, in this order, before anything else happens,
+  // so a bad text leaves a running sweep running.
+  ::SweepEntries entries;
+  entries.Start = ReadEntry(&SweepEntryTexts::Start, "20");
+  entries.End = ReadEntry(&SweepEntryTexts::End, "20");
+  entries.Delay = ReadEntry(&SweepEntryTexts::Delay, "1");
+  entries.Step = ReadEntry(&SweepEntryTexts::Step, "1");
+
+  ProcessState &s = State();
+  if (s.SweepRunning == 1) {
+    StopSweep();
+    EndSweepRecord();
+    return;
+  }
+
+  const SweepPlan plan = PlanSweep(entries);
+  if (!plan.Refusal.empty())
+    throw std::runtime_error(plan.Refusal);
+
+  SweepEntryTexts corrected = SweepEntries_;
+  const auto writeBack = [](QString &Text, const std::optional<std::string> &Corrected) {
+    if (Corrected)
+      Text = QString::fromStdString(*Corrected);
+  };
+  writeBack(corrected.Start, plan.StartText);
+  writeBack(corrected.End, plan.EndText);
+  writeBack(corrected.Step, plan.StepText);
+  writeBack(corrected.Delay, plan.DelayText);
+  SetSweepEntries(corrected);
+  s.SweepStart = plan.Start;
+  s.SweepEnd = plan.End;
+  s.SweepStep = plan.Step;
+  s.SweepInterval = plan.Interval;
+  s.SweepSteps = plan.Steps;
+  s.SweepTicks = 0;
+  // The start frequency plays from the next buffer; the slider and the
+  // read-outs follow only with the first step.
+  ToneFrequency = plan.Start;
+  Timer1->SetEnabled(true);
+  Timer1->SetInterval(s.SweepInterval);
+  s.SweepRunning = 1;
+  emit SweepRunningChanged();
+  NoteSweepStep(0);
+}
+
+void TInstrument::Timer1Timer() {
+  ProcessState &s = State();
+  s.SweepTicks += 1;
+  ToneFrequency = SweepFrequency(s.SweepStart, s.SweepTicks, s.SweepStep);
+  // When the slider, limited to 20..999, actually moves, its change handler
+  // runs inside this call and takes the slider's position as the frequency.
+  // Past 999 Hz the slider stays put and the computed frequency is kept.
+  SetTrackBar2Position(ToneFrequency);
+  if (ToneFrequency < 20) {
+    ToneFrequency = 20;
+    SetTrackBar2Position(20);
+  }
+  emit FrequencyChanged();
+  NoteSweepStep(s.SweepTicks);
+  if (s.SweepTicks == s.SweepSteps)
+    StopSweep();
+}
+
+void TInstrument::Button204Click() {
+  // The generator keeps the frequency the sweep had reached.
+  StopSweep();
+  EndSweepRecord();
+}
