@@ -17,36 +17,14 @@
 
 #include "app/plot/sweep_plot_window.h"
 #include "app/plot/sweep_table_model.h"
-#include "measure/channel_measurement.h"
-#include "measure/channel_value.h"
 #include "record/reading_log.h"
+#include "tests/e2e/csv_rows.h"
 #include "tests/e2e/line_signal.h"
 #include "tests/e2e/live_program_test.h"
 #include "tests/e2e/menu_choice.h"
+#include "tests/e2e/model_readings.h"
 
 namespace {
-
-// Calibration at full recording level, before any return to it.
-constexpr double StartVoltageGain = 0.865, StartCurrentGain = 0.0288;
-
-// Rows of a CSV file as python's csv module reads one written by the program:
-// no field here holds a comma, a quote or a line break.
-std::vector<std::vector<std::string>> CsvRows(const QString &Path) {
-  QFile file(Path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  std::vector<std::vector<std::string>> rows;
-  for (const QByteArray &line : file.readAll().split('\n')) {
-    if (line.isEmpty())
-      continue;
-    EXPECT_TRUE(line.endsWith('\r')) << "lines end in CR LF";
-    std::vector<std::string> fields;
-    for (const QByteArray &field : line.chopped(line.endsWith('\r') ? 1 : 0).split(','))
-      fields.push_back(field.toStdString());
-    rows.push_back(fields);
-  }
-  return rows;
-}
 
 std::string Fixed(double Value, int Decimals) {
   std::ostringstream text;
@@ -54,37 +32,6 @@ std::string Fixed(double Value, int Decimals) {
   text.precision(Decimals);
   text << Value;
   return text.str();
-}
-
-// The voltmeter's and ammeter's values (mV, mA) for a buffer holding a sine of
-// Peak at Hertz on both channels (or the right channel's own), averaged over
-// where in its period the buffer begins.
-std::pair<double, double> ModelReadings(double Peak, double Hertz, double RightPeak = -1,
-                                        double RightHertz = 0) {
-  if (RightPeak < 0) {
-    RightPeak = Peak;
-    RightHertz = Hertz;
-  }
-  constexpr int Phases = 8;
-  double volts = 0, amps = 0;
-  for (int k = 0; k < Phases; ++k) {
-    std::array<int32_t, 44100> input{};
-    const auto sine = [&](double P, double F, int i) {
-      return static_cast<int32_t>(
-          std::lround(P * std::sin(2 * M_PI * (F * i / 44100.0 + double(k) / Phases))));
-    };
-    for (int i = 0; i < CapturedFrames; ++i) {
-      input[2 * i] = sine(Peak, Hertz, i);
-      input[2 * i + 1] = sine(RightPeak, RightHertz, i);
-    }
-    std::array<int32_t, 16001> work{};
-    const ChannelPass u = MeasureChannel(VoltageChannel, 32000, input, work);
-    volts += VoltageValueOf(u.SumOfSquares, u.Count, StartVoltageGain);
-    work.fill(0);
-    const ChannelPass i = MeasureChannel(CurrentChannel, 32000, input, work);
-    amps += CurrentValueOf(i.SumOfSquares, i.Count, StartCurrentGain);
-  }
-  return {volts / Phases, amps / Phases};
 }
 
 }  // namespace
@@ -195,7 +142,7 @@ TEST(RecordOption, LogsFromTheStartAndASecondRunAppendsWithoutASecondHeader) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("zaznam.csv"));
   LinePlayer player(LineSignal({{{ChannelWave::Sine, 9000, 1003}, {ChannelWave::Sine, 5000, 1503}, 30}}));
-  const auto lines = [&] { return CsvRows(path).size(); };
+  const auto lines = [&] { return CsvRowsSoFar(path).size(); };
   for (const size_t until : {8u, 16u}) {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -5,9 +5,12 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <csignal>
 
+#include "tests/e2e/headless_program.h"
 #include "tests/e2e/line_signal.h"
+#include "tests/e2e/line_tone_log.h"
 #include "tests/e2e/live_program_test.h"
 #include "tests/e2e/tone_recording.h"
 
@@ -64,6 +67,13 @@ double ToneHertz(const std::vector<int16_t> &Samples) {
   if (rising.size() < 2)
     return 0;
   return (rising.size() - 1) * double(OutputRate) / double(rising.back() - rising.front());
+}
+
+// Whether something listens on the loopback port now.
+bool Listens(quint16 Port) {
+  QTcpSocket probe;
+  probe.connectToHost(QHostAddress::LocalHost, Port);
+  return probe.waitForConnected(200);
 }
 
 // The answers of pyvisa_client.py by command.
@@ -143,13 +153,7 @@ TEST(RemoteClientsOfTheProgram, LxiAsksTheProgramStartedWithTheRemoteOption) {
   });
   program.start(TZ4_PANEL_BINARY, {QStringLiteral("--remote=%1").arg(port)});
   ASSERT_TRUE(program.waitForStarted(5000));
-  const bool listening = RunEventsUntil(
-      [&] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(200);
-      },
-      20);
+  const bool listening = RunEventsUntil([&] { return Listens(port); }, 20);
 
   QString answer;
   if (listening)
@@ -165,4 +169,55 @@ TEST(RemoteClientsOfTheProgram, LxiAsksTheProgramStartedWithTheRemoteOption) {
                          << output.toStdString();
   EXPECT_TRUE(answer.trimmed().startsWith("TZ4,tz4panel,0,")) << answer.toStdString();
   EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+}
+
+// The instrument with no display at all, driven by a script alone: what
+// PyVISA reads is what the meters' model gives for the tone on the line
+// input, and the frequency it sets is what the output sink plays. The log
+// shows when the program measures the tone, so that the next buffer a query
+// waits for holds it too.
+TEST(RemoteClientsOfTheProgram, PyVisaDrivesTheProgramWithoutADisplay) {
+  REQUIRE_TEST_SOUND_SERVER();
+  ResetServerVolumes();
+  LinePlayer player(LineTone(120));
+  const quint16 port = FreePort();
+  ASSERT_NE(port, 0);
+  QTemporaryDir dir;
+  const QString log = dir.filePath(QStringLiteral("zaznam.csv"));
+  HeadlessProgram program({QStringLiteral("--remote=%1").arg(port), QStringLiteral("--record"), log});
+  ASSERT_TRUE(program.Started());
+  RunEventsUntil([&] { return LogRowsReadingTheLineTone(log) >= 1 || !program.Running(); }, 30);
+  ASSERT_TRUE(program.Running()) << program.Output();
+  ASSERT_GE(LogRowsReadingTheLineTone(log), 1u) << "no buffer with the tone's readings";
+  ASSERT_TRUE(RunEventsUntil([&] { return Listens(port); }, 20))
+      << "nothing listens on port " << port << "\n" << program.Output();
+  OutputRecorder recorder;
+  ASSERT_TRUE(recorder.WaitUntilRecording());
+
+  const QString output = RunClient(
+      "/usr/bin/python3",
+      {TZ4_SOURCE_DIR "/tests/e2e/pyvisa_client.py", QString::number(port), "*IDN?",
+       "MEAS:VOLT:AC?", "MEAS:CURR:AC?", "SOUR:FREQ 440", "SOUR:FREQ?"},
+      60);
+  std::map<QString, QString> answers = Answers(output);
+  EXPECT_TRUE(answers["*IDN?"].startsWith("TZ4,tz4panel,0,")) << output.toStdString();
+  EXPECT_TRUE(ReadsTheLineTone(answers["MEAS:VOLT:AC?"].toDouble() * 1000,
+                               answers["MEAS:CURR:AC?"].toDouble() * 1000))
+      << output.toStdString() << "model: " << LineToneReadings().first << " mV, "
+      << LineToneReadings().second << " mA";
+  // Answered after the setting: the generator has taken it.
+  EXPECT_EQ(answers["SOUR:FREQ?"].toDouble(), 440) << output.toStdString();
+
+  // What was queued before the setting (the program's buffers and the
+  // server's, about a second of sound) plays first; three seconds on, the
+  // last half second heard is the new tone.
+  RunEventsFor(3);
+  const std::vector<int16_t> heard = WithoutSilences(recorder.Stop()).Samples;
+  ASSERT_GE(heard.size(), static_cast<size_t>(OutputRate));
+  EXPECT_NEAR(ToneHertz({heard.end() - OutputRate / 2, heard.end()}), 440, 440 * 0.02)
+      << "the output's last half second";
+
+  ASSERT_TRUE(program.Running()) << program.Output();
+  ASSERT_TRUE(program.EndBySignal(SIGTERM, 10)) << "the program did not end\n" << program.Output();
+  EXPECT_EQ(program.Process().exitCode(), 0) << program.Output();
 }

@@ -110,6 +110,16 @@ ServerVolumes ReadServerVolumes() {
           RawVolumes(PactlOutput({"get-source-volume", "tz4_line.monitor"}))};
 }
 
+std::ostream &operator<<(std::ostream &Out, const ServerVolumes &Volumes) {
+  Out << "output";
+  for (const int v : Volumes.Output)
+    Out << ' ' << v;
+  Out << ", line";
+  for (const int v : Volumes.Line)
+    Out << ' ' << v;
+  return Out;
+}
+
 bool SetServerVolumes(int Percent) {
   const QString volume = QString::number(Percent) + "%";
   return QProcess::execute("pactl", {"set-sink-volume", "tz4_out", volume}) == 0 &&

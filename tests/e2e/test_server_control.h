@@ -5,6 +5,7 @@
 // program's events: when one returns, the program has not yet reacted to
 // what it did.
 
+#include <ostream>
 #include <vector>
 
 // Stops the server and waits until it no longer answers.
@@ -17,7 +18,9 @@ bool StartTestServer();
 // line input's left and right channels; empty when pactl failed.
 struct ServerVolumes {
   std::vector<int> Output, Line;
+  bool operator==(const ServerVolumes &) const = default;
 };
+std::ostream &operator<<(std::ostream &Out, const ServerVolumes &Volumes);
 ServerVolumes ReadServerVolumes();
 // Both the output sink and the line input at Percent on every channel.
 bool SetServerVolumes(int Percent);
