@@ -1,7 +1,9 @@
 #pragma once
 // The program's process-wide state, under the names the whole program uses.
-// One instance lives as long as the main window; every value starts at zero
-// (FormCreate gives the first values), so a test can make a fresh one.
+// One instance lives as long as the instrument; every value starts at zero
+// (the instrument's start and the window's FormCreate give the first
+// values), so a test can make a fresh one. The meters' fields are the
+// window's; a headless run leaves them alone.
 
 #include <array>
 #include <cstdint>
