@@ -37,6 +37,17 @@ void RunEventsFor(double Seconds) {
   RunEventsUntil([] { return false; }, Seconds);
 }
 
+bool PollUntil(const std::function<bool()> &Done, double Seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Done()) {
+    if (clock.elapsed() > Seconds * 1000)
+      return false;
+    RunEventsFor(0.1);
+  }
+  return true;
+}
+
 namespace {
 
 QString ControlRecordPath() { return qEnvironmentVariable("TZ4_TEST_SOUND_SERVER_LOG"); }

@@ -23,6 +23,9 @@ bool OnTestSoundServer();
 // have passed; returns Done().
 bool RunEventsUntil(const std::function<bool()> &Done, double Seconds);
 void RunEventsFor(double Seconds);
+// The same for a Done that is slow to ask (a pactl process per look): asked
+// every 100 ms, events running in between.
+bool PollUntil(const std::function<bool()> &Done, double Seconds);
 
 // Asks the private server's script to "stop" its server or "start" a fresh
 // one, through its request pipe (TZ4_TEST_SOUND_SERVER_REQUESTS), else by

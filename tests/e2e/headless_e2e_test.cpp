@@ -34,19 +34,6 @@ bool SetOddVolumes() {
          ReadServerVolumes() == Odd;
 }
 
-// Checks Done every 100 ms while events run (pactl is a process per look),
-// at most Seconds.
-bool PollUntil(const std::function<bool()> &Done, double Seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > Seconds * 1000)
-      return false;
-    RunEventsFor(0.1);
-  }
-  return true;
-}
-
 // The settings file where the program looks for it in the tests'
 // environment, holding Text while this lives; what was there comes back.
 class SettingsFileInPlace {

@@ -64,18 +64,6 @@ std::string Describe(const ServerMixer &M) {
   return text + (M.LineMuted ? " (muted)" : "");
 }
 
-bool PollUntil(const std::function<bool()> &Done, double Seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > Seconds * 1000)
-      return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(50);
-  }
-  return true;
-}
-
 // Streams of clients other than the two recorders the test server keeps.
 int ProgramStreams() {
   return PactlText({"list", "short", "sink-inputs"}).count('\n') +

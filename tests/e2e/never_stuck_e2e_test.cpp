@@ -35,18 +35,6 @@ constexpr double SignBoundSeconds = 3;
 
 QString Runtime() { return qEnvironmentVariable("XDG_RUNTIME_DIR"); }
 
-bool PollUntil(const std::function<bool()> &Done, double Seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > Seconds * 1000)
-      return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(20);
-  }
-  return true;
-}
-
 // The process listening on the Unix socket at Path: the socket's inode from
 // /proc/net/unix, then the process holding it.
 pid_t SocketOwner(const QString &Path) {
