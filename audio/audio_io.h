@@ -55,7 +55,21 @@ public:
   // or came back, or the stream was moved.
   TStreamEvent OnDeviceChanged;
 
+  virtual bool Active() const = 0;
+  virtual std::string ErrorText() const = 0;
+
+  // The running stream was lost: no sound moves until OnRestored.
+  TStreamEvent OnLost;
+  // The lost stream runs again, with the settings it was started with.
+  TStreamEvent OnRestored;
+
+  // Open without a running stream: lost (between OnLost and OnRestored), or
+  // started before its device was there and waiting for it.
+  virtual bool Waiting() const { return false; }
+
 protected:
+  // The shared lifecycle tells the owner of device changes for the stream.
+  friend class TStreamLifecycle;
   void NotifyDeviceChanged() {
     if (OnDeviceChanged)
       OnDeviceChanged();
@@ -82,18 +96,10 @@ public:
   // Opens the device, hands it every buffer and starts recording. False (with
   // ErrorText set) when already open or when the device cannot be opened or
   // started. Never throws.
+  // Between OnLost and OnRestored no buffer arrives; afterwards they arrive
+  // as before.
   virtual bool Start() = 0;
-  virtual bool Active() const = 0;
-  virtual std::string ErrorText() const = 0;
 
-  // The running stream was lost: no buffer arrives until OnRestored.
-  TStreamEvent OnLost;
-  // The lost stream runs again; buffers arrive as before.
-  TStreamEvent OnRestored;
-
-  // Open without a running stream: lost (between OnLost and OnRestored), or
-  // started before its device was there and waiting for it.
-  virtual bool Waiting() const { return false; }
   // Whether the device is reached through a sound server (what a waiting
   // stream waits for is then the server).
   virtual bool ThroughSoundServer() const { return false; }
@@ -136,19 +142,10 @@ public:
   // OnFillBuffer on the calling thread, then plays them. False (ErrorText set,
   // nothing changed) when already open, when the device cannot be opened, or
   // when the first fill returns False. Resets FilledBuffers to 0. Never throws.
+  // After OnRestored the buffers go on where they stopped: the filled-buffer
+  // count is not reset by a restore, only by Start(). While the stream waits
+  // (Waiting()), the buffers filled meanwhile wait with it.
   virtual bool Start() = 0;
-  virtual bool Active() const = 0;
-  virtual std::string ErrorText() const = 0;
-
-  // The running stream was lost; nothing plays until OnRestored.
-  TStreamEvent OnLost;
-  // The lost stream plays again. The buffers go on where they stopped: the
-  // filled-buffer count is not reset by a restore, only by Start().
-  TStreamEvent OnRestored;
-
-  // Open without a running stream: lost, or started before its device was
-  // there and waiting for it. The buffers filled meanwhile wait with it.
-  virtual bool Waiting() const { return false; }
 
   // Buffers for which OnFillBuffer returned True since the last start: 0 while
   // the first buffer is being filled, 1 during the second, and so on.

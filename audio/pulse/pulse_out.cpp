@@ -1,8 +1,6 @@
 #include "audio/pulse/pulse_out.h"
 
 #include "audio/pulse/pulse_buffer_attributes.h"
-#include "audio/pulse/pulse_devices.h"
-#include "audio/reconnect_trace.h"
 
 namespace {
 // When a byte written now at the stream's write index will be heard (steady
@@ -19,32 +17,19 @@ int64_t NextWriteHeardNs(pa_stream *Stream) {
 }  // namespace
 
 PulseOut::PulseOut(std::shared_ptr<PulseConnection> Connection)
-    : Connection_(Connection ? std::move(Connection) : std::make_shared<PulseConnection>()) {
-  Connection_->WatchDevices(this, [this] { FollowChoice(); });
-}
+    : PulseStreamComponent(TStreamKind::Playback, GivenOrOwn(std::move(Connection))) {}
 
-PulseOut::~PulseOut() {
-  Connection_->UnwatchDevices(this);
-  Connection_->CancelAwait(this);
-  CloseStream();
-}
+PulseOut::~PulseOut() { Life_.Shut(); }
 
-bool PulseOut::Fail(const std::string &Text) {
-  Error_ = Text;
-  return false;
-}
-
-pa_stream *PulseOut::OpenStream(std::string &Error, std::chrono::milliseconds Timeout) {
-  Failed_.store(false);
+bool PulseOut::OpenStream(const std::string &Device, std::string &Error,
+                          std::chrono::milliseconds Timeout) {
   PulseConnection::Lock lock(*Connection_);
   Feeding_ = false;
-  return OpenPulseStream(*Connection_, Settings_, {&Write, &StateChanged, &Underflowed, &Moved, this},
-                         Error, Timeout);
+  return OpenWith(Device, &Write, &Underflowed, &Moved, Error, Timeout);
 }
 
-void PulseOut::Play(pa_stream *Stream) {
+void PulseOut::RunStream() {
   PulseConnection::Lock lock(*Connection_);
-  Stream_ = Stream;
   Feeding_ = true;
   if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(Stream_))
     Queue_ = attr->tlength;
@@ -62,68 +47,45 @@ void PulseOut::CloseStream() {
 }
 
 bool PulseOut::Start() {
-  if (Active())
-    return Fail("Wave Output device is already open");
-  const int channels = Stereo ? 2 : 1;
-  const int frames = BufferSize / (2 * channels);
-  if (Quantization != 16 || frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
-    return Fail("Error opening wave output device: unsupported format or buffer settings");
-  const bool serverAnswers = Connection_->Connect();
-  if (!serverAnswers && !Connection_->WaitsForServer())
-    return Fail("Error opening wave output device: " + Connection_->ErrorText());
-
+  TRingShape shape;
+  if (!Life_.Prepare(BufferSize, NumBuffers, FrameRate, Stereo, Quantization, shape))
+    return false;
   // No stream exists here, so no callback can see the signal change.
   auto signal = std::make_unique<BufferSignal>([this] { RefillFinished(); });
   if (!signal->Ok())
-    return Fail("Error starting wave playback: no event channel to the user-interface thread");
+    return Life_.Fail(Life_.NoEventChannelText());
   Signal_ = std::move(signal);
-  FrameBytes_ = 2 * channels;
-  TPulseStreamSettings settings;
-  settings.Kind = TStreamKind::Playback;
-  settings.Channels = channels;
-  settings.FrameRate = FrameRate;
-  settings.Attributes = PlaybackAttributes(frames * FrameBytes_, FrameBytes_);
-  settings.Device = serverAnswers ? WantedDevice() : std::string();
-  Settings_ = settings;
+  FrameBytes_ = shape.FrameBytes();
+  Settings_.Channels = shape.Channels;
+  Settings_.FrameRate = FrameRate;
+  Settings_.Attributes = PlaybackAttributes(shape.Frames * FrameBytes_, FrameBytes_);
   // Without a server yet, the buffers are filled all the same and wait for
   // it, so the tone begins at its first sample once the server is there.
-  pa_stream *stream = nullptr;
-  std::string error;
-  if (serverAnswers && !(stream = OpenStream(error)))
-    return Fail("Error opening wave output device: " + error);
+  if (!Life_.OpenFirst())
+    return false;
 
   // Filled into a ring of their own: a refused start leaves the count and
   // the buffers of the last run as they were.
-  auto ring = std::make_unique<PlaybackRing>(NumBuffers, frames, channels, FrameRate);
+  auto ring = std::make_unique<PlaybackRing>(NumBuffers, shape.Frames, shape.Channels, FrameRate);
   int keptOut = 0;
-  if (!PrimeRing(*ring, OnFillBuffer, Filled_, keptOut)) {
-    PulseConnection::Lock lock(*Connection_);
-    ClosePulseStream(stream);
-    return Fail("Error starting wave playback: no data for the first buffer");
-  }
+  if (!PrimeRing(*ring, OnFillBuffer, Filled_, keptOut))
+    return Life_.Refuse("Error starting wave playback: no data for the first buffer");
   Ring_ = std::move(ring);
-  KeptOut_ = keptOut;
+  Refill_.Restart(keptOut);
   ServerUnderflows_.store(0);
   Written_ = 0;  // the stream does not feed yet: no callback reads these
   CopiedEnds_.clear();
   Released_.store(0);
   Taken_ = 0;
-  if (stream) {
-    Play(stream);
-    NoteDeviceInUse();
-  } else {
-    AwaitServer();
-  }
-  Error_.clear();
-  return true;
+  return Life_.Launch();
 }
 
 void PulseOut::Underflowed(pa_stream *, void *Self) {
-  static_cast<PulseOut *>(Self)->ServerUnderflows_.fetch_add(1);
+  Of<PulseOut>(Self)->ServerUnderflows_.fetch_add(1);
 }
 
 void PulseOut::Write(pa_stream *Stream, size_t Bytes, void *Self) {
-  auto *self = static_cast<PulseOut *>(Self);
+  auto *self = Of<PulseOut>(Self);
   if (self->Feeding_)
     self->Feed(Stream, Bytes);
 }
@@ -186,46 +148,15 @@ void PulseOut::Release() {
     Signal_->Notify();
 }
 
-void PulseOut::StateChanged(pa_stream *Stream, void *Self) {
-  auto *self = static_cast<PulseOut *>(Self);
-  TRACE_RECONNECT("out stream %p state %s", static_cast<void *>(Stream),
-                  PulseStreamStateName(pa_stream_get_state(Stream)));
-  self->Connection_->Wake();
-  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(Stream))) {
-    self->Failed_.store(true);
-    self->Signal_->Notify();
-  }
-}
-
 void PulseOut::RefillFinished() {
-  if (Failed_.exchange(false) && Stream_) {
-    bool gone;
-    {
-      PulseConnection::Lock lock(*Connection_);
-      gone = PulseStreamGone(Stream_);
-    }
-    if (gone) {
-      HandleLoss();
-      return;
-    }
-  }
-  // No refill inside a refill (a handler running a nested event loop).
-  if (Refilling_)
+  if (Life_.TakeFailure())
     return;
-  Refilling_ = true;
-  // Buffers finish in the order they were queued, so refilling them as they
-  // come keeps the ring order 0, 1, 2, 3, 0, ...
-  int index;
-  bool refilled = false;
-  while (Stream_ && Taken_ < Released_.load() && (index = Ring_->TakeFinished()) >= 0) {
-    refilled = true;
-    ++Taken_;
-    if (!FillAndQueue(*Ring_, index, OnFillBuffer, Filled_) && ++KeptOut_ == NumBuffers)
-      CloseStream();  // nothing left to play
-  }
-  Refilling_ = false;
   // What the server asked for while the ring was empty goes out now.
-  if (refilled && Stream_) {
+  const int refilled = Refill_.Refill(
+      *Ring_, OnFillBuffer, NumBuffers, Filled_,
+      [this] { return Stream_ && Taken_ < Released_.load(); }, [this] { Life_.Close(); },
+      [this] { ++Taken_; });
+  if (refilled > 0 && Stream_) {
     PulseConnection::Lock lock(*Connection_);
     FeedWhatTheServerAsks();
   }
@@ -237,103 +168,7 @@ void PulseOut::TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) {
     Into.push_back(played);
 }
 
-void PulseOut::HandleLoss() {
-  TRACE_RECONNECT("%s stream lost", "out");
-  CloseStream();
-  Waiting_ = true;
-  Connection_->ReportLoss(StreamName(TStreamKind::Playback));
-  Connection_->AwaitReturn(this, [this] { return Reopen(); });
-  if (OnLost)
-    OnLost();
-}
-
-void PulseOut::AwaitServer() {
-  // Nothing was lost, so no OnLost: the owner hears of the stream only once
-  // it plays, through OnRestored.
-  Waiting_ = true;
-  Connection_->ReportWaitingForServer();
-  Connection_->AwaitReturn(this, [this] { return Reopen(); });
-}
-
-bool PulseOut::Reopen() {
-  Settings_.Device = WantedDevice();
-  std::string error;
-  pa_stream *stream = OpenStream(error, PulseConnection::ReopenTimeout);
-  TRACE_RECONNECT("out stream reopen on \"%s\": %s", Settings_.Device.c_str(),
-                  stream ? "running" : error.c_str());
-  if (!stream)
-    return false;
-  // The ring goes on where it stopped: what the server held is lost with it,
-  // what was still queued here plays next, and the count runs on. The new
-  // server's queue starts empty, so what the old one held is handed back as
-  // the new queue fills.
-  Waiting_ = false;
-  Play(stream);
-  NoteDeviceInUse();
-  NotifyDeviceChanged();
-  if (OnRestored)
-    OnRestored();
-  return true;
-}
-
-std::vector<TSoundDevice> PulseOut::Devices() { return PulseDevices(*Connection_, TStreamKind::Playback); }
-
-std::string PulseOut::WantedDevice() {
-  if (Chosen_.empty() || !PulseDevicePresent(*Connection_, TStreamKind::Playback, Chosen_))
-    return {};
-  return Chosen_;
-}
-
-void PulseOut::ChooseDevice(const std::string &Name) {
-  Chosen_ = Name;
-  FollowChoice();
-}
-
 void PulseOut::Moved(pa_stream *, void *Self) {
-  static_cast<PulseOut *>(Self)->Connection_->NoteDeviceChange();
+  Of<PulseOut>(Self)->Connection_->NoteDeviceChange();
 }
 
-bool PulseOut::NoteDeviceInUse() {
-  std::string inUse;
-  {
-    PulseConnection::Lock lock(*Connection_);
-    inUse = PulseStreamDevice(Stream_);
-  }
-  if (inUse == InUse_)
-    return false;
-  InUse_ = inUse;
-  return true;
-}
-
-void PulseOut::FollowChoice() {
-  // Without a stream (waiting for the server) the reopen goes where wanted.
-  if (!Stream_)
-    return;
-  const std::string wanted = WantedDevice();
-  bool changed = false;
-  if (wanted != Settings_.Device) {
-    Redirect(wanted);
-    changed = true;
-  }
-  changed = NoteDeviceInUse() || changed;
-  if (changed)
-    NotifyDeviceChanged();
-}
-
-void PulseOut::Redirect(const std::string &Device) {
-  // As after a loss: what the old device still held is dropped, the ring
-  // goes on where it stopped on the new one.
-  CloseStream();
-  Settings_.Device = Device;
-  std::string error;
-  pa_stream *stream = OpenStream(error);
-  if (!stream && !Device.empty()) {
-    Settings_.Device.clear();
-    stream = OpenStream(error);
-  }
-  if (!stream) {
-    HandleLoss();
-    return;
-  }
-  Play(stream);
-}

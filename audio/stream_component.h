@@ -1,0 +1,36 @@
+#pragma once
+// A wave component whose stream lives the shared lifecycle: what the owner
+// asks about the device and the stream's state is answered by it, so that
+// each sound path's component keeps only what talks to its library.
+// TDirection is TAudioIn or TAudioOut.
+
+#include <memory>
+
+#include "audio/stream_lifecycle.h"
+
+template <class TDirection>
+class TStreamComponent : public TDirection, protected TStreamPort {
+public:
+  std::vector<TSoundDevice> Devices() override { return Life_.Devices(); }
+  void ChooseDevice(const std::string &Name) override {
+    this->Chosen_ = Name;
+    Life_.Choose();
+  }
+  std::string DirectedDevice() const override { return Life_.DirectedDevice(); }
+  std::string DeviceInUse() const override { return Life_.DeviceInUse(); }
+  bool Active() const override { return Life_.Active(); }
+  bool Waiting() const override { return Life_.Waiting(); }
+  std::string ErrorText() const override { return Life_.ErrorText(); }
+
+protected:
+  TStreamComponent(TStreamKind Kind, std::shared_ptr<TStreamHost> Host)
+      : Life_(Kind, std::move(Host), *this, *this) {}
+
+  TStreamLifecycle Life_;
+};
+
+// The connection a component was given, or one of its own.
+template <class TConnection>
+std::shared_ptr<TConnection> GivenOrOwn(std::shared_ptr<TConnection> Connection) {
+  return Connection ? std::move(Connection) : std::make_shared<TConnection>();
+}
