@@ -108,6 +108,8 @@ bool TStreamLifecycle::TakeFailure() {
 void TStreamLifecycle::HandleLoss(const std::string &Reason) {
   TRACE_RECONNECT("%s stream lost", Direction(Kind_));
   Port_.CloseStream();
+  // The stream runs nowhere now; OnLost tells the owner so.
+  NoteDeviceInUse();
   Waiting_ = true;
   Host_->ReportStreamLoss(Kind_, Reason);
   Host_->AwaitReturn(this, [this] { return Reopen(); });
