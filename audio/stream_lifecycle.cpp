@@ -101,7 +101,7 @@ bool TStreamLifecycle::Open(const std::string &Device, std::string &Error,
 bool TStreamLifecycle::TakeFailure() {
   if (!Failed_.exchange(false) || !Port_.StreamOpen() || !Port_.StreamGone())
     return false;
-  HandleLoss();
+  HandleLoss(Port_.GoneReason());
   return true;
 }
 
@@ -188,16 +188,14 @@ void TStreamLifecycle::FollowChoice() {
     Owner_.NotifyDeviceChanged();
 }
 
-bool TStreamLifecycle::OpenWithFallback(const std::string &Device,
-                                        std::chrono::milliseconds Timeout) {
+bool TStreamLifecycle::OpenWithFallback(const std::string &Device, std::string &Error) {
   Directed_ = Device;
-  std::string error;
-  if (Open(Device, error, Timeout))
+  if (Open(Device, Error, Host_->OpenTimeout()))
     return true;
   if (Device.empty())
     return false;
   Directed_.clear();
-  return Open(Directed_, error, Timeout);
+  return Open(Directed_, Error, Host_->OpenTimeout());
 }
 
 void TStreamLifecycle::Redirect(const std::string &Device) {
@@ -205,8 +203,9 @@ void TStreamLifecycle::Redirect(const std::string &Device) {
   // goes on where it stopped on the new one.
   Port_.CloseStream();
   Port_.StreamBreaks();
-  if (!OpenWithFallback(Device, Host_->OpenTimeout())) {
-    HandleLoss();
+  std::string error;
+  if (!OpenWithFallback(Device, error)) {
+    HandleLoss(error);
     return;
   }
   Port_.RunStream();
@@ -220,8 +219,9 @@ void TStreamLifecycle::Relink() {
     return;
   Port_.CloseStream();
   Port_.StreamBreaks();
-  if (!OpenWithFallback(WantedDevice(), Host_->OpenTimeout())) {
-    HandleLoss();
+  std::string error;
+  if (!OpenWithFallback(WantedDevice(), error)) {
+    HandleLoss(error);
     return;
   }
   Port_.RunStream();

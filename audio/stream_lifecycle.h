@@ -28,6 +28,8 @@ public:
   virtual bool StreamOpen() const = 0;
   // True when the open stream has failed or was ended from outside.
   virtual bool StreamGone() = 0;
+  // Why, in the library's words, where it tells.
+  virtual std::string GoneReason() { return {}; }
   // The device the open stream runs on, as the host names it; empty when
   // not known.
   virtual std::string StreamDevice() = 0;
@@ -123,7 +125,7 @@ private:
   void FollowChoice();
   void Redirect(const std::string &Device);
   // Opens on Device, else (a chosen device that refuses) on the default one.
-  bool OpenWithFallback(const std::string &Device, std::chrono::milliseconds Timeout);
+  bool OpenWithFallback(const std::string &Device, std::string &Error);
   bool Open(const std::string &Device, std::string &Error, std::chrono::milliseconds Timeout);
   // The chosen device while the host has it, else empty (the default).
   std::string WantedDevice();
