@@ -3,27 +3,22 @@
 // periods taken from the playback ring; finished buffers are refilled on the
 // user-interface thread in ring order.
 
-#include <memory>
-
 #include "audio/alsa/alsa_stream_component.h"
-#include "audio/buffer_handover.h"
-#include "audio/playback_ring.h"
+#include "audio/playback_component.h"
 
-class AlsaPcmOut final : public AlsaStreamComponent<TAudioOut> {
+class AlsaPcmOut final : public TPlaybackComponent<AlsaStreamComponent<TAudioOut>> {
 public:
   AlsaPcmOut();
   ~AlsaPcmOut() override;
 
-  bool Start() override;
-  int64_t FilledBuffers() const override { return Filled_; }
-  void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Gaps in the queued sound plus underruns of the device itself.
   int64_t Underruns() const override { return (Ring_ ? Ring_->Gaps() : 0) + DeviceUnderruns(); }
-
   // Times the device itself ran dry and was recovered (diagnostics).
   int64_t DeviceUnderruns() const { return Xruns(); }
 
 private:
+  void SetUp(const TRingShape &Shape) override;
+  bool RingPrimed() override;
   bool MovePeriod(int16_t *Samples, size_t Frames, int64_t SoundNs) override {
     return Ring_->Read(Samples, Frames, SoundNs) > 0;
   }
@@ -31,10 +26,9 @@ private:
   // after a loss or on another device plays on at once from the buffer and
   // sample where the last one stopped.
   bool StartsAtOpen() const override { return Primed_; }
-  void RefillFinished();
+  // Buffers that finished before a loss are refilled while the stream
+  // waits, so that it plays on at once when it is back.
+  bool MayRefill() override { return Life_.Active(); }
 
-  std::unique_ptr<PlaybackRing> Ring_;
   bool Primed_ = false;
-  int64_t Filled_ = 0;
-  TPlaybackRefill Refill_;
 };

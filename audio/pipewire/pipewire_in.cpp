@@ -14,28 +14,14 @@ constexpr int InputQuantumFrames = 2048;
 }  // namespace
 
 PipeWireIn::PipeWireIn(std::shared_ptr<PipeWireConnection> Connection)
-    : PipeWireStreamComponent(TStreamKind::Recording, GivenOrOwn(std::move(Connection)),
-                              &Process) {}
+    : TCaptureComponent(TStreamKind::Recording, GivenOrOwn(std::move(Connection)), &Process) {}
 
 PipeWireIn::~PipeWireIn() { Life_.Shut(); }
 
-bool PipeWireIn::Start() {
-  TRingShape shape;
-  if (!Life_.Prepare(BufferSize, NumBuffers, FrameRate, Stereo, Quantization, shape))
-    return false;
-  // The old ring goes only now: a buffer kept by the handler stays readable
-  // until the next start.
-  Ring_ = std::make_unique<CaptureRing>(NumBuffers, shape.Frames, shape.Channels, FrameRate);
-  Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
-  Delivery_.Restart();
-  if (!Signal_->Ok())
-    return Life_.Fail(Life_.NoEventChannelText());
-
-  FrameBytes_ = shape.FrameBytes();
-  Settings_.Channels = shape.Channels;
+void PipeWireIn::SetUp(const TRingShape &Shape) {
+  Settings_.Channels = Shape.Channels;
   Settings_.FrameRate = FrameRate;
   Settings_.QuantumFrames = InputQuantumFrames;
-  return Life_.OpenFirst() && Life_.Launch();
 }
 
 void PipeWireIn::Process(void *Self) {
@@ -61,14 +47,6 @@ void PipeWireIn::Process(void *Self) {
   }
   if (completed > 0)
     self->Signal_->Notify();
-}
-
-void PipeWireIn::DeliverFilled() {
-  // Buffers completed before a loss were recorded before it: they still go
-  // out, then the loss is told.
-  if (Delivery_.Deliver(*Ring_, OnBufferFilled, NumBuffers, [this] { return Stream_ != nullptr; },
-                        [this] { Life_.Close(); }))
-    Life_.TakeFailure();
 }
 
 void PipeWireIn::DeviceInUseChanged() {

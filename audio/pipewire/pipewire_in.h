@@ -6,28 +6,20 @@
 
 #include <memory>
 
-#include "audio/buffer_handover.h"
-#include "audio/capture_ring.h"
+#include "audio/capture_component.h"
 #include "audio/pipewire/pipewire_stream_component.h"
 
-class PipeWireIn final : public PipeWireStreamComponent<TAudioIn> {
+class PipeWireIn final : public TCaptureComponent<PipeWireStreamComponent<TAudioIn>> {
 public:
   // Without a connection the component makes one of its own.
   explicit PipeWireIn(std::shared_ptr<PipeWireConnection> Connection = nullptr);
   ~PipeWireIn() override;
-  PipeWireIn(const PipeWireIn &) = delete;
-  PipeWireIn &operator=(const PipeWireIn &) = delete;
 
-  bool Start() override;
-  int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
-  TSoundSpan FilledBufferSpan() const override { return Delivery_.Span(); }
   bool ThroughSoundServer() const override { return true; }
 
 private:
   static void Process(void *Self);  // data thread
-  void DeliverFilled();
-
-  void StreamBreaks() override { Ring_->RestartPartialBuffer(); }
+  void SetUp(const TRingShape &Shape) override;
   void StreamOpened() override { OpenedOn_ = Life_.DeviceInUse(); }
   // Reopened where it is wanted: a move the session made before is over.
   void StreamRedirected() override {
@@ -36,8 +28,5 @@ private:
   }
   void DeviceInUseChanged() override;
 
-  std::unique_ptr<CaptureRing> Ring_;
   std::string OpenedOn_;  // the first device the stream was linked to
-  int FrameBytes_ = 4;
-  TCaptureDelivery Delivery_;
 };

@@ -6,27 +6,21 @@
 #include <cstdint>
 #include <memory>
 
-#include "audio/buffer_handover.h"
 #include "audio/pipewire/pipewire_stream_component.h"
-#include "audio/playback_ring.h"
+#include "audio/playback_component.h"
 
-class PipeWireOut final : public PipeWireStreamComponent<TAudioOut> {
+class PipeWireOut final : public TPlaybackComponent<PipeWireStreamComponent<TAudioOut>> {
 public:
   // Without a connection the component makes one of its own.
   explicit PipeWireOut(std::shared_ptr<PipeWireConnection> Connection = nullptr);
   ~PipeWireOut() override;
-  PipeWireOut(const PipeWireOut &) = delete;
-  PipeWireOut &operator=(const PipeWireOut &) = delete;
 
-  bool Start() override;
-  int64_t FilledBuffers() const override { return Filled_; }
-  void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Graph cycles that found the ring empty and played silence.
   int64_t Underruns() const override { return Ring_ ? Ring_->Gaps() : 0; }
 
 private:
   static void Process(void *Self);  // data thread
-  void RefillFinished();
+  void SetUp(const TRingShape &Shape) override;
 
   // Until the ring is filled the stream is not live: the cycle gets no
   // buffer from it, which the graph plays as silence without a gap counted.
@@ -37,9 +31,4 @@ private:
     Live_.store(Stream_);
     Signal_->Notify();  // buffers that finished just before a loss
   }
-
-  std::unique_ptr<PlaybackRing> Ring_;
-  int FrameBytes_ = 2;
-  int64_t Filled_ = 0;
-  TPlaybackRefill Refill_;
 };

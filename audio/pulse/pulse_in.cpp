@@ -36,28 +36,15 @@ int64_t NextReadCapturedNs(pa_stream *Stream) {
 }  // namespace
 
 PulseIn::PulseIn(std::shared_ptr<PulseConnection> Connection)
-    : PulseStreamComponent(TStreamKind::Recording, GivenOrOwn(std::move(Connection))) {}
+    : TCaptureComponent(TStreamKind::Recording, GivenOrOwn(std::move(Connection))) {}
 
 PulseIn::~PulseIn() { Life_.Shut(); }
 
-bool PulseIn::Start() {
-  TRingShape shape;
-  if (!Life_.Prepare(BufferSize, NumBuffers, FrameRate, Stereo, Quantization, shape))
-    return false;
-  // The old ring goes only now: a buffer kept by the handler stays readable
-  // until the next start.
-  Ring_ = std::make_unique<CaptureRing>(NumBuffers, shape.Frames, shape.Channels, FrameRate);
-  Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
-  Delivery_.Restart();
+void PulseIn::SetUp(const TRingShape &Shape) {
   ServerOverflows_.store(0);
-  if (!Signal_->Ok())
-    return Life_.Fail(Life_.NoEventChannelText());
-
-  FrameBytes_ = shape.FrameBytes();
-  Settings_.Channels = shape.Channels;
+  Settings_.Channels = Shape.Channels;
   Settings_.FrameRate = FrameRate;
   Settings_.Attributes = RecordingAttributes(Ring_->BufferBytes(), FrameBytes_);
-  return Life_.OpenFirst() && Life_.Launch();
 }
 
 bool PulseIn::OpenStream(const std::string &Device, std::string &Error,
@@ -83,7 +70,9 @@ void PulseIn::Moved(pa_stream *, void *Self) {
   self->Connection_->NoteDeviceChange();
 }
 
-void PulseIn::HandleMoved() {
+void PulseIn::Delivered() {
+  if (!MovedPending_.exchange(false))
+    return;
   std::string name, description;
   {
     PulseConnection::Lock lock(*Connection_);
@@ -133,15 +122,4 @@ void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {
   }
   if (completed > 0)
     self->Signal_->Notify();
-}
-
-void PulseIn::DeliverFilled() {
-  // Buffers completed before a loss were recorded before it: they still go
-  // out, then the loss is told.
-  if (!Delivery_.Deliver(*Ring_, OnBufferFilled, NumBuffers, [this] { return Stream_ != nullptr; },
-                         [this] { Life_.Close(); }))
-    return;
-  if (MovedPending_.exchange(false))
-    HandleMoved();
-  Life_.TakeFailure();
 }

@@ -7,21 +7,15 @@
 #include <atomic>
 #include <memory>
 
-#include "audio/buffer_handover.h"
-#include "audio/capture_ring.h"
+#include "audio/capture_component.h"
 #include "audio/pulse/pulse_stream_component.h"
 
-class PulseIn final : public PulseStreamComponent<TAudioIn> {
+class PulseIn final : public TCaptureComponent<PulseStreamComponent<TAudioIn>> {
 public:
   // Without a connection the component makes one of its own.
   explicit PulseIn(std::shared_ptr<PulseConnection> Connection = nullptr);
   ~PulseIn() override;
-  PulseIn(const PulseIn &) = delete;
-  PulseIn &operator=(const PulseIn &) = delete;
 
-  bool Start() override;
-  int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
-  TSoundSpan FilledBufferSpan() const override { return Delivery_.Span(); }
   // Times the server's buffer for the stream overflowed since the start.
   int64_t DeviceOverruns() const override { return ServerOverflows_.load(); }
   // What a waiting stream waits for is the server.
@@ -31,24 +25,18 @@ private:
   static void Read(pa_stream *Stream, size_t Bytes, void *Self);
   static void Overflowed(pa_stream *Stream, void *Self);
   static void Moved(pa_stream *Stream, void *Self);
-  void HandleMoved();
-  void DeliverFilled();
-
+  void SetUp(const TRingShape &Shape) override;
   bool OpenStream(const std::string &Device, std::string &Error,
                   std::chrono::milliseconds Timeout) override;
-  // No stream writes into the ring now; a buffer begun before starts again
-  // with the first sound after.
-  void StreamBreaks() override { Ring_->RestartPartialBuffer(); }
+  // A move the server made is told after the buffers recorded before it.
+  void Delivered() override;
   // Reopened where it is wanted: a move the server made before is over.
   void StreamRedirected() override {
     if (OnMoved)
       OnMoved({});
   }
 
-  std::unique_ptr<CaptureRing> Ring_;
   std::atomic<int64_t> ServerOverflows_{0};
   std::atomic<bool> MovedPending_{false};  // event thread -> user-interface thread
   std::string OpenedOn_;                   // the source the stream was opened on
-  int FrameBytes_ = 4;
-  TCaptureDelivery Delivery_;
 };

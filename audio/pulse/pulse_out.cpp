@@ -17,7 +17,7 @@ int64_t NextWriteHeardNs(pa_stream *Stream) {
 }  // namespace
 
 PulseOut::PulseOut(std::shared_ptr<PulseConnection> Connection)
-    : PulseStreamComponent(TStreamKind::Playback, GivenOrOwn(std::move(Connection))) {}
+    : TPlaybackComponent(TStreamKind::Playback, GivenOrOwn(std::move(Connection))) {}
 
 PulseOut::~PulseOut() { Life_.Shut(); }
 
@@ -46,38 +46,19 @@ void PulseOut::CloseStream() {
   ClosePulseStream(Stream_);
 }
 
-bool PulseOut::Start() {
-  TRingShape shape;
-  if (!Life_.Prepare(BufferSize, NumBuffers, FrameRate, Stereo, Quantization, shape))
-    return false;
-  // No stream exists here, so no callback can see the signal change.
-  auto signal = std::make_unique<BufferSignal>([this] { RefillFinished(); });
-  if (!signal->Ok())
-    return Life_.Fail(Life_.NoEventChannelText());
-  Signal_ = std::move(signal);
-  FrameBytes_ = shape.FrameBytes();
-  Settings_.Channels = shape.Channels;
+void PulseOut::SetUp(const TRingShape &Shape) {
+  Settings_.Channels = Shape.Channels;
   Settings_.FrameRate = FrameRate;
-  Settings_.Attributes = PlaybackAttributes(shape.Frames * FrameBytes_, FrameBytes_);
-  // Without a server yet, the buffers are filled all the same and wait for
-  // it, so the tone begins at its first sample once the server is there.
-  if (!Life_.OpenFirst())
-    return false;
+  Settings_.Attributes = PlaybackAttributes(Shape.Frames * FrameBytes_, FrameBytes_);
+}
 
-  // Filled into a ring of their own: a refused start leaves the count and
-  // the buffers of the last run as they were.
-  auto ring = std::make_unique<PlaybackRing>(NumBuffers, shape.Frames, shape.Channels, FrameRate);
-  int keptOut = 0;
-  if (!PrimeRing(*ring, OnFillBuffer, Filled_, keptOut))
-    return Life_.Refuse("Error starting wave playback: no data for the first buffer");
-  Ring_ = std::move(ring);
-  Refill_.Restart(keptOut);
+bool PulseOut::RingPrimed() {
   ServerUnderflows_.store(0);
   Written_ = 0;  // the stream does not feed yet: no callback reads these
   CopiedEnds_.clear();
   Released_.store(0);
   Taken_ = 0;
-  return Life_.Launch();
+  return true;
 }
 
 void PulseOut::Underflowed(pa_stream *, void *Self) {
@@ -148,24 +129,11 @@ void PulseOut::Release() {
     Signal_->Notify();
 }
 
-void PulseOut::RefillFinished() {
-  if (Life_.TakeFailure())
-    return;
-  // What the server asked for while the ring was empty goes out now.
-  const int refilled = Refill_.Refill(
-      *Ring_, OnFillBuffer, NumBuffers, Filled_,
-      [this] { return Stream_ && Taken_ < Released_.load(); }, [this] { Life_.Close(); },
-      [this] { ++Taken_; });
-  if (refilled > 0 && Stream_) {
+void PulseOut::Refilled(int Count) {
+  if (Count > 0 && Stream_) {
     PulseConnection::Lock lock(*Connection_);
     FeedWhatTheServerAsks();
   }
-}
-
-void PulseOut::TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) {
-  TPlayedBuffer played;
-  while (Ring_ && Ring_->TakeStarted(played))
-    Into.push_back(played);
 }
 
 void PulseOut::Moved(pa_stream *, void *Self) {

@@ -8,21 +8,15 @@
 #include <deque>
 #include <memory>
 
-#include "audio/buffer_handover.h"
-#include "audio/playback_ring.h"
+#include "audio/playback_component.h"
 #include "audio/pulse/pulse_stream_component.h"
 
-class PulseOut final : public PulseStreamComponent<TAudioOut> {
+class PulseOut final : public TPlaybackComponent<PulseStreamComponent<TAudioOut>> {
 public:
   // Without a connection the component makes one of its own.
   explicit PulseOut(std::shared_ptr<PulseConnection> Connection = nullptr);
   ~PulseOut() override;
-  PulseOut(const PulseOut &) = delete;
-  PulseOut &operator=(const PulseOut &) = delete;
 
-  bool Start() override;
-  int64_t FilledBuffers() const override { return Filled_; }
-  void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Times the server ran out of sound and played silence. The ring never
   // puts silence in the stream (see Feed), so these are the only gaps.
   int64_t Underruns() const override { return ServerUnderflows(); }
@@ -35,7 +29,12 @@ private:
   void Feed(pa_stream *Stream, size_t Bytes);  // lock held
   void FeedWhatTheServerAsks();                 // lock held
   void Release();                               // lock held
-  void RefillFinished();
+  void SetUp(const TRingShape &Shape) override;
+  bool RingPrimed() override;
+  bool MayRefill() override { return Stream_ && Taken_ < Released_.load(); }
+  void TookFinished() override { ++Taken_; }
+  // What the server asked for while the ring was empty goes out now.
+  void Refilled(int Count) override;
 
   bool OpenStream(const std::string &Device, std::string &Error,
                   std::chrono::milliseconds Timeout) override;
@@ -49,7 +48,6 @@ private:
   // Set with the lock held once the ring is filled: before that the server's
   // requests wait, so a stream being opened never plays an empty ring.
   bool Feeding_ = false;
-  std::unique_ptr<PlaybackRing> Ring_;
   std::atomic<int64_t> ServerUnderflows_{0};
 
   // A buffer copied to the server is handed back for refilling only once the
@@ -64,7 +62,4 @@ private:
   // Event thread -> user-interface thread:
   std::atomic<int64_t> Released_{0};
   int64_t Taken_ = 0;  // user-interface thread
-  int FrameBytes_ = 2;
-  int64_t Filled_ = 0;
-  TPlaybackRefill Refill_;
 };
