@@ -55,6 +55,27 @@ public:
   // or came back, or the stream was moved.
   TStreamEvent OnDeviceChanged;
 
+protected:
+  // The shared lifecycle tells the owner of device changes for the stream.
+  friend class TStreamLifecycle;
+  void NotifyDeviceChanged() {
+    if (OnDeviceChanged)
+      OnDeviceChanged();
+  }
+  std::string Chosen_;
+};
+
+// What wave input and output have alike: the settings a stream starts with
+// and the life of a running stream.
+class TWaveStream : public TStreamDevice {
+public:
+  // Settings, given before Start. Size in bytes, rounded down to whole frames.
+  int32_t BufferSize;
+  int32_t NumBuffers;
+  int32_t FrameRate;
+  bool Stereo;
+  int32_t Quantization = 16;  // bits per sample; only 16 is supported
+
   virtual bool Active() const = 0;
   virtual std::string ErrorText() const = 0;
 
@@ -68,25 +89,15 @@ public:
   virtual bool Waiting() const { return false; }
 
 protected:
-  // The shared lifecycle tells the owner of device changes for the stream.
-  friend class TStreamLifecycle;
-  void NotifyDeviceChanged() {
-    if (OnDeviceChanged)
-      OnDeviceChanged();
-  }
-  std::string Chosen_;
+  TWaveStream(int32_t BufferSize, int32_t NumBuffers, int32_t FrameRate, bool Stereo)
+      : BufferSize(BufferSize), NumBuffers(NumBuffers), FrameRate(FrameRate), Stereo(Stereo) {}
 };
 
 // Wave input (recording) on the system's default input device, or the one
 // chosen for it.
-class TAudioIn : public TStreamDevice {
+class TAudioIn : public TWaveStream {
 public:
-  // Settings, given before Start. Size in bytes, rounded down to whole frames.
-  int32_t BufferSize = 32000;
-  int32_t NumBuffers = 2;
-  int32_t FrameRate = 44100;
-  bool Stereo = true;
-  int32_t Quantization = 16;  // bits per sample; only 16 is supported
+  TAudioIn() : TWaveStream(32000, 2, 44100, true) {}
 
   // Called on the UI thread with each filled buffer, in recording order, with
   // Size = BufferSize. True hands the buffer back for recording; False keeps it
@@ -123,14 +134,10 @@ public:
 
 // Wave output (playback) on the system's default output device, or the one
 // chosen for it.
-class TAudioOut : public TStreamDevice {
+class TAudioOut : public TWaveStream {
 public:
+  TAudioOut() : TWaveStream(8192, 4, 22050, false) {}
 
-  int32_t BufferSize = 8192;
-  int32_t NumBuffers = 4;
-  int32_t FrameRate = 22050;
-  bool Stereo = false;
-  int32_t Quantization = 16;
   bool Paused = false;
 
   // Asked for the contents of each buffer, on the UI thread, with

@@ -16,8 +16,7 @@ class TCaptureComponent : public TBackend {
 public:
   bool Start() override {
     TRingShape shape;
-    if (!this->Life_.Prepare(this->BufferSize, this->NumBuffers, this->FrameRate, this->Stereo,
-                             this->Quantization, shape))
+    if (!this->Life_.Prepare(shape))
       return false;
     // The old ring goes only now: a buffer kept by the handler stays
     // readable until the next start.
@@ -28,7 +27,7 @@ public:
     if (!this->Signal_->Ok())
       return this->Life_.Fail(this->Life_.NoEventChannelText());
     FrameBytes_ = shape.FrameBytes();
-    SetUp(shape);
+    this->SetUp(shape);
     return this->Life_.OpenFirst() && this->Life_.Launch();
   }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
@@ -37,9 +36,6 @@ public:
 protected:
   using TBackend::TBackend;
 
-  // The path's own settings for a stream of this shape, and its counters
-  // set back for a new start.
-  virtual void SetUp(const TRingShape &Shape) = 0;
   // After a delivery, before a loss is told.
   virtual void Delivered() {}
   // Sound from another device, or from after a loss, starts a fresh buffer.

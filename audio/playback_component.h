@@ -17,8 +17,7 @@ class TPlaybackComponent : public TBackend {
 public:
   bool Start() override {
     TRingShape shape;
-    if (!this->Life_.Prepare(this->BufferSize, this->NumBuffers, this->FrameRate, this->Stereo,
-                             this->Quantization, shape))
+    if (!this->Life_.Prepare(shape))
       return false;
     // No stream exists here, so no callback can see the signal change.
     auto signal = std::make_unique<BufferSignal>([this] { RefillFinished(); });
@@ -26,7 +25,7 @@ public:
       return this->Life_.Fail(this->Life_.NoEventChannelText());
     this->Signal_ = std::move(signal);
     FrameBytes_ = shape.FrameBytes();
-    SetUp(shape);
+    this->SetUp(shape);
     // Without a server yet, the buffers are filled all the same and wait
     // for it, so the tone begins at its first sample once it is there.
     if (!this->Life_.OpenFirst())
@@ -52,8 +51,6 @@ public:
 protected:
   using TBackend::TBackend;
 
-  // The path's own settings for a stream of this shape.
-  virtual void SetUp(const TRingShape &Shape) = 0;
   // The ring is filled and the stream about to play: the path's counters
   // set back. False refuses the start (the error set).
   virtual bool RingPrimed() { return true; }

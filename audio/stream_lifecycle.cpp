@@ -7,7 +7,7 @@ const char *Direction(TStreamKind Kind) { return Kind == TStreamKind::Recording 
 }  // namespace
 
 TStreamLifecycle::TStreamLifecycle(TStreamKind Kind, std::shared_ptr<TStreamHost> Host,
-                                   TStreamPort &Port, TStreamDevice &Owner)
+                                   TStreamPort &Port, TWaveStream &Owner)
     : Kind_(Kind), Host_(std::move(Host)), Port_(Port), Owner_(Owner) {
   Host_->WatchDevices(this, [this] { FollowChoice(); });
 }
@@ -40,14 +40,14 @@ bool TStreamLifecycle::Fail(const std::string &Text) {
   return false;
 }
 
-bool TStreamLifecycle::Prepare(int32_t BufferSize, int32_t NumBuffers, int32_t FrameRate,
-                               bool Stereo, int32_t Quantization, TRingShape &Shape) {
+bool TStreamLifecycle::Prepare(TRingShape &Shape) {
   if (Active())
     return Fail(Kind_ == TStreamKind::Recording ? "Wave Input device is already open"
                                                 : "Wave Output device is already open");
-  Shape.Channels = Stereo ? 2 : 1;
-  Shape.Frames = BufferSize / Shape.FrameBytes();
-  if (Quantization != 16 || Shape.Frames <= 0 || NumBuffers <= 0 || FrameRate <= 0)
+  Shape.Channels = Owner_.Stereo ? 2 : 1;
+  Shape.Frames = Owner_.BufferSize / Shape.FrameBytes();
+  if (Owner_.Quantization != 16 || Shape.Frames <= 0 || Owner_.NumBuffers <= 0 ||
+      Owner_.FrameRate <= 0)
     return Fail(StartErrorPrefix() + "unsupported format or buffer settings");
   HostAnswers_ = Host_->Reach();
   if (!HostAnswers_ && !Host_->WaitsForServer())

@@ -16,9 +16,19 @@
 #include "audio/audio_io.h"
 #include "audio/stream_host.h"
 
+// The buffers a start asks for, as whole 16-bit frames.
+struct TRingShape {
+  int Channels = 1;
+  int Frames = 0;
+  int FrameBytes() const { return 2 * Channels; }
+};
+
 // What the lifecycle asks of the stream's own sound library.
 class TStreamPort {
 public:
+  // At a start: the path's own settings for a stream of this shape, and its
+  // counters set back.
+  virtual void SetUp(const TRingShape &Shape) { (void)Shape; }
   // Opens a stream on Device (empty: the default one) within Timeout.
   // False with Error set when the library refuses.
   virtual bool OpenStream(const std::string &Device, std::string &Error,
@@ -54,17 +64,10 @@ protected:
   ~TStreamPort() = default;
 };
 
-// The buffers a start asks for, as whole 16-bit frames.
-struct TRingShape {
-  int Channels = 1;
-  int Frames = 0;
-  int FrameBytes() const { return 2 * Channels; }
-};
-
 class TStreamLifecycle {
 public:
   TStreamLifecycle(TStreamKind Kind, std::shared_ptr<TStreamHost> Host, TStreamPort &Port,
-                   TStreamDevice &Owner);
+                   TWaveStream &Owner);
   ~TStreamLifecycle();
   TStreamLifecycle(const TStreamLifecycle &) = delete;
   TStreamLifecycle &operator=(const TStreamLifecycle &) = delete;
@@ -75,8 +78,7 @@ public:
 
   // The first step of a start: not open yet, settings that make a ring,
   // and the host answering or waited for. False with the error text set.
-  bool Prepare(int32_t BufferSize, int32_t NumBuffers, int32_t FrameRate, bool Stereo,
-               int32_t Quantization, TRingShape &Shape);
+  bool Prepare(TRingShape &Shape);
   // Opens the stream where it is wanted (nothing while the host is not
   // there yet). False with the error text set when the host refuses.
   bool OpenFirst();
@@ -135,7 +137,7 @@ private:
   TStreamKind Kind_;
   std::shared_ptr<TStreamHost> Host_;
   TStreamPort &Port_;
-  TStreamDevice &Owner_;
+  TWaveStream &Owner_;
   std::atomic<bool> Failed_{false};  // any thread -> user-interface thread
   bool HostAnswers_ = false;          // during a start
   std::string DirectedBefore_;        // during a start

@@ -4,25 +4,10 @@
 
 #include "audio/pipewire/pipewire_timing.h"
 
-namespace {
-
-// Two cycles of 2048 frames at 44100 Hz are 93 ms; one cycle keeps the last
-// frame of a buffer within about 46 ms of reaching the program, which leaves
-// the reading on screen within the bound.
-constexpr int InputQuantumFrames = 2048;
-
-}  // namespace
-
 PipeWireIn::PipeWireIn(std::shared_ptr<PipeWireConnection> Connection)
     : TCaptureComponent(TStreamKind::Recording, GivenOrOwn(std::move(Connection)), &Process) {}
 
 PipeWireIn::~PipeWireIn() { Life_.Shut(); }
-
-void PipeWireIn::SetUp(const TRingShape &Shape) {
-  Settings_.Channels = Shape.Channels;
-  Settings_.FrameRate = FrameRate;
-  Settings_.QuantumFrames = InputQuantumFrames;
-}
 
 void PipeWireIn::Process(void *Self) {
   auto *self = Of<PipeWireIn>(Self);

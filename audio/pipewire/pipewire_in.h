@@ -19,7 +19,6 @@ public:
 
 private:
   static void Process(void *Self);  // data thread
-  void SetUp(const TRingShape &Shape) override;
   void StreamOpened() override { OpenedOn_ = Life_.DeviceInUse(); }
   // Reopened where it is wanted: a move the session made before is over.
   void StreamRedirected() override {

@@ -4,24 +4,10 @@
 
 #include "audio/pipewire/pipewire_timing.h"
 
-namespace {
-
-// Nothing on screen waits for the output: its cycle may be as long as the
-// input's in frames, which at the tone's lower rate is the longer time.
-constexpr int OutputQuantumFrames = 2048;
-
-}  // namespace
-
 PipeWireOut::PipeWireOut(std::shared_ptr<PipeWireConnection> Connection)
     : TPlaybackComponent(TStreamKind::Playback, GivenOrOwn(std::move(Connection)), &Process) {}
 
 PipeWireOut::~PipeWireOut() { Life_.Shut(); }
-
-void PipeWireOut::SetUp(const TRingShape &Shape) {
-  Settings_.Channels = Shape.Channels;
-  Settings_.FrameRate = FrameRate;
-  Settings_.QuantumFrames = OutputQuantumFrames;
-}
 
 void PipeWireOut::Process(void *Self) {
   auto *self = Of<PipeWireOut>(Self);

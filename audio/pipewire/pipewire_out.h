@@ -20,7 +20,6 @@ public:
 
 private:
   static void Process(void *Self);  // data thread
-  void SetUp(const TRingShape &Shape) override;
 
   // Until the ring is filled the stream is not live: the cycle gets no
   // buffer from it, which the graph plays as silence without a gap counted.

@@ -41,6 +41,16 @@ protected:
     return static_cast<TComponent *>(static_cast<PipeWireStreamComponent *>(Self));
   }
 
+  void SetUp(const TRingShape &Shape) override {
+    Settings_.Channels = Shape.Channels;
+    Settings_.FrameRate = this->FrameRate;
+    // Two cycles of 2048 frames at 44100 Hz are 93 ms; one cycle keeps the
+    // last frame of a recorded buffer within about 46 ms of reaching the
+    // program, which leaves the reading on screen within the bound. Nothing
+    // on screen waits for the output: its cycle may be as long as the
+    // input's in frames, which at the tone's lower rate is the longer time.
+    Settings_.QuantumFrames = 2048;
+  }
   bool OpenStream(const std::string &Device, std::string &Error,
                   std::chrono::milliseconds Timeout) override {
     Settings_.Device = Device;

@@ -21,18 +21,6 @@ void SourceDescribed(pa_context *, const pa_source_info *Info, int End, void *An
   }
 }
 
-// When the next byte to be read from a recording stream was at the input
-// (steady clock), from the server's latency information; 0 while the server
-// has not told it yet. Lock held.
-int64_t NextReadCapturedNs(pa_stream *Stream) {
-  pa_usec_t latency = 0;
-  int negative = 0;
-  if (pa_stream_get_latency(Stream, &latency, &negative) < 0)
-    return 0;
-  // Negative on a monitor: the sound is recorded before the sink plays it.
-  const auto ns = static_cast<int64_t>(latency) * 1000;
-  return SteadyNowNs() + (negative ? ns : -ns);
-}
 }  // namespace
 
 PulseIn::PulseIn(std::shared_ptr<PulseConnection> Connection)
@@ -104,7 +92,7 @@ void PulseIn::Delivered() {
 void PulseIn::Read(pa_stream *Stream, size_t, void *Self) {
   auto *self = Of<PulseIn>(Self);
   int completed = 0;
-  const int64_t firstNs = NextReadCapturedNs(Stream);
+  const int64_t firstNs = NextByteSoundNs(Stream, TStreamKind::Recording);
   int64_t framesBefore = 0;  // read in this call so far
   while (pa_stream_readable_size(Stream) > 0) {
     const void *data = nullptr;

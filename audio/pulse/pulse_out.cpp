@@ -2,20 +2,6 @@
 
 #include "audio/pulse/pulse_buffer_attributes.h"
 
-namespace {
-// When a byte written now at the stream's write index will be heard (steady
-// clock), from the server's latency information; 0 while the server has not
-// told it yet. Lock held.
-int64_t NextWriteHeardNs(pa_stream *Stream) {
-  pa_usec_t latency = 0;
-  int negative = 0;
-  if (pa_stream_get_latency(Stream, &latency, &negative) < 0)
-    return 0;
-  const auto ns = static_cast<int64_t>(latency) * 1000;
-  return SteadyNowNs() + (negative ? -ns : ns);
-}
-}  // namespace
-
 PulseOut::PulseOut(std::shared_ptr<PulseConnection> Connection)
     : TPlaybackComponent(TStreamKind::Playback, GivenOrOwn(std::move(Connection))) {}
 
@@ -77,7 +63,7 @@ void PulseOut::Feed(pa_stream *Stream, size_t Bytes) {
   // of its request is answered as soon as the refill is queued
   // (RefillFinished). Silence reaches the speaker only when the server's
   // queue runs out, and the server counts that as an underflow.
-  const int64_t firstNs = NextWriteHeardNs(Stream);
+  const int64_t firstNs = NextByteSoundNs(Stream, TStreamKind::Playback);
   int64_t framesBefore = 0;  // written in this call so far
   while (Bytes >= static_cast<size_t>(FrameBytes_)) {
     void *data = nullptr;

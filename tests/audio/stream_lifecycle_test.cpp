@@ -68,8 +68,7 @@ public:
 
   bool Start() override {
     TRingShape shape;
-    return Life_.Prepare(BufferSize, NumBuffers, FrameRate, Stereo, Quantization, shape) &&
-           Life_.OpenFirst() && Life_.Launch();
+    return Life_.Prepare(shape) && Life_.OpenFirst() && Life_.Launch();
   }
   // The library reports the stream failed and the component's thread hears
   // of it.
