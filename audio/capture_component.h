@@ -1,13 +1,11 @@
 #pragma once
 // The recording side every sound path shares: the capture ring, its start,
 // and the delivery of filled buffers to the owner on the user-interface
-// thread. TBackend is the path's stream component over TAudioIn; it keeps
-// the buffer signal (Signal_) its stream wakes this thread with.
+// thread. TBackend is the path's stream component over TAudioIn.
 
 #include <memory>
 
 #include "audio/buffer_handover.h"
-#include "audio/buffer_signal.h"
 #include "audio/capture_ring.h"
 #include "audio/stream_lifecycle.h"
 
@@ -16,18 +14,13 @@ class TCaptureComponent : public TBackend {
 public:
   bool Start() override {
     TRingShape shape;
-    if (!this->Life_.Prepare(shape))
+    if (!this->BeginStart(shape, [this] { DeliverFilled(); }))
       return false;
     // The old ring goes only now: a buffer kept by the handler stays
     // readable until the next start.
     Ring_ = std::make_unique<CaptureRing>(this->NumBuffers, shape.Frames, shape.Channels,
                                           this->FrameRate);
-    this->Signal_ = std::make_unique<BufferSignal>([this] { DeliverFilled(); });
     Delivery_.Restart();
-    if (!this->Signal_->Ok())
-      return this->Life_.Fail(this->Life_.NoEventChannelText());
-    FrameBytes_ = shape.FrameBytes();
-    this->SetUp(shape);
     return this->Life_.OpenFirst() && this->Life_.Launch();
   }
   int64_t Overruns() const override { return Ring_ ? Ring_->DroppedFrames() : 0; }
@@ -42,7 +35,6 @@ protected:
   void StreamBreaks() override { Ring_->RestartPartialBuffer(); }
 
   std::unique_ptr<CaptureRing> Ring_;
-  int FrameBytes_ = 4;
 
 private:
   void DeliverFilled() {

@@ -2,13 +2,11 @@
 // The playback side every sound path shares: the playback ring, its start
 // (every buffer filled before the stream plays), and the refill of finished
 // buffers from the owner on the user-interface thread. TBackend is the
-// path's stream component over TAudioOut; it keeps the buffer signal
-// (Signal_) its stream wakes this thread with.
+// path's stream component over TAudioOut.
 
 #include <memory>
 
 #include "audio/buffer_handover.h"
-#include "audio/buffer_signal.h"
 #include "audio/playback_ring.h"
 #include "audio/stream_lifecycle.h"
 
@@ -17,15 +15,8 @@ class TPlaybackComponent : public TBackend {
 public:
   bool Start() override {
     TRingShape shape;
-    if (!this->Life_.Prepare(shape))
+    if (!this->BeginStart(shape, [this] { RefillFinished(); }))
       return false;
-    // No stream exists here, so no callback can see the signal change.
-    auto signal = std::make_unique<BufferSignal>([this] { RefillFinished(); });
-    if (!signal->Ok())
-      return this->Life_.Fail(this->Life_.NoEventChannelText());
-    this->Signal_ = std::move(signal);
-    FrameBytes_ = shape.FrameBytes();
-    this->SetUp(shape);
     // Without a server yet, the buffers are filled all the same and wait
     // for it, so the tone begins at its first sample once it is there.
     if (!this->Life_.OpenFirst())
@@ -61,7 +52,6 @@ protected:
   virtual void Refilled(int Count) { (void)Count; }
 
   std::unique_ptr<PlaybackRing> Ring_;
-  int FrameBytes_ = 2;
 
 private:
   void RefillFinished() {

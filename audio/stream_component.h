@@ -4,8 +4,10 @@
 // each sound path's component keeps only what talks to its library.
 // TDirection is TAudioIn or TAudioOut.
 
+#include <functional>
 #include <memory>
 
+#include "audio/buffer_signal.h"
 #include "audio/stream_lifecycle.h"
 
 template <class TDirection>
@@ -26,7 +28,25 @@ protected:
   TStreamComponent(TStreamKind Kind, std::shared_ptr<TStreamHost> Host)
       : Life_(Kind, std::move(Host), *this, *this) {}
 
+  // The first steps of a start, before any stream opens: the settings
+  // checked (TStreamLifecycle::Prepare), the channel on which the stream's
+  // thread has Handler run on the user-interface thread, and the path's
+  // own settings. False with the error text set.
+  bool BeginStart(TRingShape &Shape, std::function<void()> Handler) {
+    if (!Life_.Prepare(Shape))
+      return false;
+    auto signal = std::make_unique<BufferSignal>(std::move(Handler));
+    if (!signal->Ok())
+      return Life_.Fail(Life_.NoEventChannelText());
+    Signal_ = std::move(signal);
+    FrameBytes_ = Shape.FrameBytes();
+    this->SetUp(Shape);
+    return true;
+  }
+
   TStreamLifecycle Life_;
+  std::unique_ptr<BufferSignal> Signal_;
+  int FrameBytes_ = 2;
 };
 
 // The connection a component was given, or one of its own.

@@ -9,7 +9,6 @@
 
 #include "audio/alsa/alsa_card_host.h"
 #include "audio/alsa/alsa_pcm_stream.h"
-#include "audio/buffer_signal.h"
 #include "audio/stream_component.h"
 
 template <class TDirection>
@@ -46,12 +45,12 @@ protected:
     return Stream.Start(
         [this](int16_t *Samples, size_t Frames, int64_t SoundNs) {
           if (MovePeriod(Samples, Frames, SoundNs))
-            Signal_->Notify();
+            this->Signal_->Notify();
         },
         [this](int Error) {
           EndError_.store(Error);
           this->Life_.NoteStreamFailed();
-          Signal_->Notify();
+          this->Signal_->Notify();
         });
   }
   void CloseStream() override {
@@ -72,7 +71,6 @@ protected:
   // (diagnostics).
   int64_t Xruns() const { return PastXruns_ + (Stream_ ? Stream_->Xruns() : 0); }
 
-  std::unique_ptr<BufferSignal> Signal_;
   AlsaPcmFormat Format_;
   // Closed by the lifecycle before the ring and the signal, which its
   // thread uses, go.

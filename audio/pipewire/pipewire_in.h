@@ -18,7 +18,7 @@ public:
   bool ThroughSoundServer() const override { return true; }
 
 private:
-  static void Process(void *Self);  // data thread
+  void Process(pw_stream *Stream) override;  // data thread
   void StreamOpened() override { OpenedOn_ = Life_.DeviceInUse(); }
   // Reopened where it is wanted: a move the session made before is over.
   void StreamRedirected() override {

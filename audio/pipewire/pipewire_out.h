@@ -19,7 +19,7 @@ public:
   int64_t Underruns() const override { return Ring_ ? Ring_->Gaps() : 0; }
 
 private:
-  static void Process(void *Self);  // data thread
+  void Process(pw_stream *Stream) override;  // data thread
 
   // Until the ring is filled the stream is not live: the cycle gets no
   // buffer from it, which the graph plays as silence without a gap counted.

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <memory>
 
-#include "audio/buffer_signal.h"
 #include "audio/pipewire/pipewire_connection.h"
 #include "audio/pipewire/pipewire_stream.h"
 #include "audio/stream_component.h"
@@ -21,11 +20,9 @@ protected:
   static constexpr std::chrono::milliseconds UnlinkedLimit{3000};
   static constexpr std::chrono::milliseconds LinkWait{300};
 
-  // Process runs on the context's data thread with the component as Self.
-  PipeWireStreamComponent(TStreamKind Kind, std::shared_ptr<PipeWireConnection> Connection,
-                          void (*Process)(void *Self))
+  PipeWireStreamComponent(TStreamKind Kind, std::shared_ptr<PipeWireConnection> Connection)
       : TStreamComponent<TDirection>(Kind, Connection), Connection_(Connection.get()),
-        Events_(PipeWireStreamEvents(Process, &StateChanged)) {
+        Events_(PipeWireStreamEvents(&CycleCame, &StateChanged)) {
     Settings_.Kind = Kind;
     Unlinked_.setSingleShot(true);
     Unlinked_.setInterval(UnlinkedLimit);
@@ -35,11 +32,9 @@ protected:
     });
   }
 
-  // The component from the Self of a data-thread callback.
-  template <class TComponent>
-  static TComponent *Of(void *Self) {
-    return static_cast<TComponent *>(static_cast<PipeWireStreamComponent *>(Self));
-  }
+  // The context's data thread, once per graph cycle of a live stream:
+  // sound moved between Stream's buffers and the ring.
+  virtual void Process(pw_stream *Stream) = 0;
 
   void SetUp(const TRingShape &Shape) override {
     Settings_.Channels = Shape.Channels;
@@ -101,9 +96,13 @@ protected:
   pw_stream *Stream_ = nullptr;  // user-interface thread, lock held to change
   // What the data thread moves sound with.
   std::atomic<pw_stream *> Live_{nullptr};
-  std::unique_ptr<BufferSignal> Signal_;
 
 private:
+  static void CycleCame(void *Self) {
+    auto *self = static_cast<PipeWireStreamComponent *>(Self);
+    if (pw_stream *stream = self->Live_.load())
+      self->Process(stream);
+  }
   static void StateChanged(void *Self, pw_stream_state, pw_stream_state State, const char *) {
     auto *self = static_cast<PipeWireStreamComponent *>(Self);
     self->Connection_->Wake();

@@ -32,7 +32,7 @@ void PulseIn::SetUp(const TRingShape &Shape) {
   ServerOverflows_.store(0);
   Settings_.Channels = Shape.Channels;
   Settings_.FrameRate = FrameRate;
-  Settings_.Attributes = RecordingAttributes(Ring_->BufferBytes(), FrameBytes_);
+  Settings_.Attributes = RecordingAttributes(Shape.Frames * FrameBytes_, FrameBytes_);
 }
 
 bool PulseIn::OpenStream(const std::string &Device, std::string &Error,

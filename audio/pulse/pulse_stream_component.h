@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "audio/buffer_signal.h"
 #include "audio/pulse/pulse_connection.h"
 #include "audio/pulse/pulse_stream.h"
 #include "audio/reconnect_trace.h"
@@ -55,7 +54,6 @@ protected:
   PulseConnection *const Connection_;
   TPulseStreamSettings Settings_;
   pa_stream *Stream_ = nullptr;
-  std::unique_ptr<BufferSignal> Signal_;
 
 private:
   static void StateChanged(pa_stream *Stream, void *Self) {
