@@ -2,7 +2,9 @@
 // A wave component whose stream lives the shared lifecycle: what the owner
 // asks about the device and the stream's state is answered by it, so that
 // each sound path's component keeps only what talks to its library.
-// TDirection is TAudioIn or TAudioOut.
+// TDirection is TAudioIn or TAudioOut. Each final component calls
+// Life_.Shut() in its destructor, so that its stream stops while the rings
+// and the signal its thread uses still stand.
 
 #include <functional>
 #include <memory>

@@ -93,11 +93,9 @@ public:
   // From any thread: the library said the stream failed. The component
   // then wakes the user-interface thread, which calls TakeFailure.
   void NoteStreamFailed() { Failed_.store(true); }
-  // A failure noted and the stream really gone: it is lost (see HandleLoss).
-  // True when so.
+  // A failure noted and the stream really gone: it is lost, the user told
+  // once, and it is reopened when the host is back. True when so.
   bool TakeFailure();
-  // The stream is gone: told once, then reopened when the host is back.
-  void HandleLoss(const std::string &Reason = {});
   // Ends a running or waiting stream for good (the handler kept every
   // buffer): no reopen follows.
   void Close();
@@ -114,14 +112,14 @@ public:
   const std::string &DirectedDevice() const { return Directed_; }
   const std::string &DeviceInUse() const { return InUse_; }
   std::vector<TSoundDevice> Devices() { return Host_->Devices(Kind_); }
-  TStreamKind Kind() const { return Kind_; }
-  TStreamHost &Host() { return *Host_; }
 
-  // The texts a start fails with.
-  std::string StartErrorPrefix() const;
+  // What a start says when it finds no channel to the user-interface thread.
   std::string NoEventChannelText() const;
 
 private:
+  std::string StartErrorPrefix() const;
+  // The stream is gone: told once, then reopened when the host is back.
+  void HandleLoss(const std::string &Reason = {});
   void AwaitServer();
   bool Reopen();
   void FollowChoice();

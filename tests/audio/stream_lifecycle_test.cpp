@@ -78,12 +78,11 @@ public:
     Life_.TakeFailure();
   }
 
-  int Lost = 0, Restored = 0, DeviceChanges = 0, Opens = 0;
+  int Lost = 0, Restored = 0, DeviceChanges = 0;
 
 private:
   bool OpenStream(const std::string &Device, std::string &Error,
                   std::chrono::milliseconds) override {
-    ++Opens;
     if (!Host_.Up || (!Device.empty() && !Host_.Present.count(Device))) {
       Error = "refused";
       return false;
@@ -119,6 +118,7 @@ TEST(StreamLifecycle, LostStreamWaitsAndComesBackOnceTheServerAnswers) {
   EXPECT_EQ(f.Host->LossesReported, 1);
   EXPECT_TRUE(f.Stream.Waiting());
   EXPECT_TRUE(f.Stream.Active()) << "a lost stream keeps its component open";
+  EXPECT_EQ(f.Stream.DeviceInUse(), "") << "it runs on no device";
   EXPECT_FALSE(f.Stream.Start());
   EXPECT_EQ(f.Stream.ErrorText(), "Wave Input device is already open");
 
@@ -131,6 +131,7 @@ TEST(StreamLifecycle, LostStreamWaitsAndComesBackOnceTheServerAnswers) {
   EXPECT_FALSE(f.Stream.Waiting());
   EXPECT_EQ(f.Stream.Restored, 1);
   EXPECT_EQ(f.Stream.Lost, 1);
+  EXPECT_EQ(f.Stream.DeviceInUse(), "builtin");
   EXPECT_EQ(f.Host->PendingReopen, nullptr) << "nothing waits once back";
 }
 
