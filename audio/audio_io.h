@@ -56,6 +56,8 @@ public:
   TStreamEvent OnDeviceChanged;
 
 protected:
+  // The shared lifecycle tells the owner of device changes for the stream.
+  friend class TStreamLifecycle;
   void NotifyDeviceChanged() {
     if (OnDeviceChanged)
       OnDeviceChanged();
@@ -63,16 +65,39 @@ protected:
   std::string Chosen_;
 };
 
-// Wave input (recording) on the system's default input device, or the one
-// chosen for it.
-class TAudioIn : public TStreamDevice {
+// What wave input and output have alike: the settings a stream starts with
+// and the life of a running stream.
+class TWaveStream : public TStreamDevice {
 public:
   // Settings, given before Start. Size in bytes, rounded down to whole frames.
-  int32_t BufferSize = 32000;
-  int32_t NumBuffers = 2;
-  int32_t FrameRate = 44100;
-  bool Stereo = true;
+  int32_t BufferSize;
+  int32_t NumBuffers;
+  int32_t FrameRate;
+  bool Stereo;
   int32_t Quantization = 16;  // bits per sample; only 16 is supported
+
+  virtual bool Active() const = 0;
+  virtual std::string ErrorText() const = 0;
+
+  // The running stream was lost: no sound moves until OnRestored.
+  TStreamEvent OnLost;
+  // The lost stream runs again, with the settings it was started with.
+  TStreamEvent OnRestored;
+
+  // Open without a running stream: lost (between OnLost and OnRestored), or
+  // started before its device was there and waiting for it.
+  virtual bool Waiting() const { return false; }
+
+protected:
+  TWaveStream(int32_t BufferSize, int32_t NumBuffers, int32_t FrameRate, bool Stereo)
+      : BufferSize(BufferSize), NumBuffers(NumBuffers), FrameRate(FrameRate), Stereo(Stereo) {}
+};
+
+// Wave input (recording) on the system's default input device, or the one
+// chosen for it.
+class TAudioIn : public TWaveStream {
+public:
+  TAudioIn() : TWaveStream(32000, 2, 44100, true) {}
 
   // Called on the UI thread with each filled buffer, in recording order, with
   // Size = BufferSize. True hands the buffer back for recording; False keeps it
@@ -82,18 +107,10 @@ public:
   // Opens the device, hands it every buffer and starts recording. False (with
   // ErrorText set) when already open or when the device cannot be opened or
   // started. Never throws.
+  // Between OnLost and OnRestored no buffer arrives; afterwards they arrive
+  // as before.
   virtual bool Start() = 0;
-  virtual bool Active() const = 0;
-  virtual std::string ErrorText() const = 0;
 
-  // The running stream was lost: no buffer arrives until OnRestored.
-  TStreamEvent OnLost;
-  // The lost stream runs again; buffers arrive as before.
-  TStreamEvent OnRestored;
-
-  // Open without a running stream: lost (between OnLost and OnRestored), or
-  // started before its device was there and waiting for it.
-  virtual bool Waiting() const { return false; }
   // Whether the device is reached through a sound server (what a waiting
   // stream waits for is then the server).
   virtual bool ThroughSoundServer() const { return false; }
@@ -117,14 +134,10 @@ public:
 
 // Wave output (playback) on the system's default output device, or the one
 // chosen for it.
-class TAudioOut : public TStreamDevice {
+class TAudioOut : public TWaveStream {
 public:
+  TAudioOut() : TWaveStream(8192, 4, 22050, false) {}
 
-  int32_t BufferSize = 8192;
-  int32_t NumBuffers = 4;
-  int32_t FrameRate = 22050;
-  bool Stereo = false;
-  int32_t Quantization = 16;
   bool Paused = false;
 
   // Asked for the contents of each buffer, on the UI thread, with
@@ -136,19 +149,10 @@ public:
   // OnFillBuffer on the calling thread, then plays them. False (ErrorText set,
   // nothing changed) when already open, when the device cannot be opened, or
   // when the first fill returns False. Resets FilledBuffers to 0. Never throws.
+  // After OnRestored the buffers go on where they stopped: the filled-buffer
+  // count is not reset by a restore, only by Start(). While the stream waits
+  // (Waiting()), the buffers filled meanwhile wait with it.
   virtual bool Start() = 0;
-  virtual bool Active() const = 0;
-  virtual std::string ErrorText() const = 0;
-
-  // The running stream was lost; nothing plays until OnRestored.
-  TStreamEvent OnLost;
-  // The lost stream plays again. The buffers go on where they stopped: the
-  // filled-buffer count is not reset by a restore, only by Start().
-  TStreamEvent OnRestored;
-
-  // Open without a running stream: lost, or started before its device was
-  // there and waiting for it. The buffers filled meanwhile wait with it.
-  virtual bool Waiting() const { return false; }
 
   // Buffers for which OnFillBuffer returned True since the last start: 0 while
   // the first buffer is being filled, 1 during the second, and so on.

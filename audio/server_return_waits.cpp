@@ -1,6 +1,5 @@
 #include "audio/server_return_waits.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -17,39 +16,30 @@ TServerReturnWaits::~TServerReturnWaits() {
 }
 
 void TServerReturnWaits::Await(const void *Key, std::function<bool()> Reopen) {
-  Cancel(Key);
-  Waiting_.push_back({Key, std::move(Reopen)});
+  Waiting_.Set(Key, std::move(Reopen));
   KeepRetrying();
 }
 
 void TServerReturnWaits::Cancel(const void *Key) {
-  std::erase_if(Waiting_, [Key](const Waiting &W) { return W.Key == Key; });
-  if (Waiting_.empty() && RetryTimer_.isActive()) {
+  Waiting_.Drop(Key);
+  if (Waiting_.Empty() && RetryTimer_.isActive()) {
     TRACE_RECONNECT("retry timer stopped, nothing waits");
     RetryTimer_.stop();
   }
 }
 
 void TServerReturnWaits::ReopenAll() {
-  std::vector<const void *> keys;
-  for (const Waiting &w : Waiting_)
-    keys.push_back(w.Key);
-  for (const void *key : keys) {
-    // A reopen may run the owner's handlers, which may cancel other waits.
-    auto it = std::find_if(Waiting_.begin(), Waiting_.end(),
-                           [key](const Waiting &W) { return W.Key == key; });
-    if (it == Waiting_.end())
-      continue;
-    std::function<bool()> reopen = it->Reopen;
-    if (reopen())
-      Cancel(key);
-  }
+  // A reopen may run the owner's handlers, which may cancel other waits.
+  Waiting_.RunEach([this](const void *Key, bool Reopened) {
+    if (Reopened)
+      Cancel(Key);
+  });
   KeepRetrying();
 }
 
 void TServerReturnWaits::KeepRetrying() {
-  if (!Waiting_.empty() && !RetryTimer_.isActive()) {
-    TRACE_RECONNECT("retry timer started, %zu waiting", Waiting_.size());
+  if (!Waiting_.Empty() && !RetryTimer_.isActive()) {
+    TRACE_RECONNECT("retry timer started, %zu waiting", Waiting_.Size());
     RetryTimer_.start();
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/keyed_calls.h"
 #include "audio/server_loss_notice.h"
 
 class TServerReturnWaits {
@@ -28,7 +29,7 @@ public:
   // first.
   void Await(const void *Key, std::function<bool()> Reopen);
   void Cancel(const void *Key);
-  bool Empty() const { return Waiting_.empty(); }
+  bool Empty() const { return Waiting_.Empty(); }
   // Runs every wait's reopen; those that succeed end.
   void ReopenAll();
   // After a loss: retries go on while anyone waits.
@@ -44,11 +45,7 @@ public:
   void ShareLossNotice(TSharedLossNotice Notice);
 
 private:
-  struct Waiting {
-    const void *Key;
-    std::function<bool()> Reopen;
-  };
-  std::vector<Waiting> Waiting_;
+  TKeyedCalls Waiting_;
   QTimer RetryTimer_;
   bool LossReported_ = false;
   TSharedLossNotice LossNotice_ = std::make_shared<TServerLossNotice>();

@@ -181,7 +181,7 @@ bool PipeWireConnection::StartConnecting() {
     pw_registry_add_listener(Registry_, &RegistryListener_, &registryEvents, this);
   // The answer to this comes after the registry has listed what is there.
   SyncSeq_ = pw_core_sync(Core_, PW_ID_CORE, 0);
-  ConnectStarted_ = std::chrono::steady_clock::now();
+  NoteConnectStarted();
   return true;
 }
 
@@ -252,76 +252,20 @@ void PipeWireConnection::OnEvent() {
     TellWatchers();
 }
 
-void PipeWireConnection::TellWatchers() {
-  // A watcher may unwatch itself or another one meanwhile.
-  std::vector<const void *> keys;
-  for (const Keyed &w : Watchers_)
-    keys.push_back(w.Key);
-  for (const void *key : keys) {
-    auto it = std::find_if(Watchers_.begin(), Watchers_.end(),
-                           [key](const Keyed &W) { return W.Key == key; });
-    if (it != Watchers_.end()) {
-      std::function<bool()> changed = it->Call;
-      changed();
-    }
+bool PipeWireConnection::RetryConnecting() {
+  Lock lock(*this);
+  if (Core_) {
+    if (!Lost_.load() && !Answered_ && !AttemptStale())
+      return true;
+    if (Lost_.load() || !Answered_)
+      DropCore();
   }
-}
-
-void PipeWireConnection::WatchDevices(const void *Key, std::function<void()> Changed) {
-  UnwatchDevices(Key);
-  Watchers_.push_back({Key, [Changed = std::move(Changed)] {
-                         Changed();
-                         return true;
-                       }});
-}
-
-void PipeWireConnection::UnwatchDevices(const void *Key) {
-  std::erase_if(Watchers_, [Key](const Keyed &W) { return W.Key == Key; });
-}
-
-void PipeWireConnection::ReportLoss(const std::string &StreamName) {
-  Waits_.ReportLoss(StreamName.empty() || !Ready(), StreamName);
-}
-
-void PipeWireConnection::ReportWaitingForServer() {
-  Waits_.ReportWaitingForServer();
-}
-
-void PipeWireConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {
-  Waits_.Await(Key, std::move(Reopen));
-}
-
-void PipeWireConnection::CancelAwait(const void *Key) {
-  Waits_.Cancel(Key);
-}
-
-void PipeWireConnection::Retry() {
-  if (Waits_.Empty()) {
-    Waits_.StopRetrying();
-    return;
-  }
-  {
-    Lock lock(*this);
-    if (Core_) {
-      // A daemon that takes longer than this to answer gets a fresh attempt.
-      const bool stale = std::chrono::steady_clock::now() - ConnectStarted_ > 2 * RetryInterval;
-      if (!Lost_.load() && !Answered_ && !stale)
-        return;
-      if (Lost_.load() || !Answered_)
-        DropCore();
-    }
-    // Without waiting: the answer arrives through OnEvent.
-    if (!Core_) {
-      AnsweredSeen_ = false;
-      StartConnecting();
-      return;
-    }
-  }
-  ReopenWaiting();
-}
-
-void PipeWireConnection::ReopenWaiting() {
-  Waits_.ReopenAll();
+  // Without waiting: the answer arrives through OnEvent.
+  if (Core_)
+    return false;
+  AnsweredSeen_ = false;
+  StartConnecting();
+  return true;
 }
 
 bool PipeWireConnection::WaitForLinkLocked(uint32_t StreamNode, TStreamKind Kind,

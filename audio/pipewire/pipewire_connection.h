@@ -23,22 +23,22 @@
 #include <vector>
 
 #include "audio/buffer_signal.h"
-#include "audio/server_return_waits.h"
+#include "audio/sound_server_link.h"
 #include "audio/pipewire/pipewire_graph.h"
 
-class PipeWireConnection {
+class PipeWireConnection final : public TSoundServerLink {
 public:
   // Starts the event thread; connects only on Connect().
   PipeWireConnection();
-  ~PipeWireConnection();
+  ~PipeWireConnection() override;
   PipeWireConnection(const PipeWireConnection &) = delete;
   PipeWireConnection &operator=(const PipeWireConnection &) = delete;
 
   // Connects when not connected and waits at most Timeout for the daemon's
   // first answer (its registry listed). True when the connection is ready.
   bool Connect(std::chrono::milliseconds Timeout = std::chrono::milliseconds(1000));
-  bool Ready();
-  std::string ErrorText() const { return Error_; }
+  bool Reach() override { return Connect(); }
+  bool Ready() override;
 
   // Holds the event thread off while the caller works on the core or a
   // stream. Not recursive.
@@ -60,36 +60,18 @@ public:
   bool WaitLocked(const std::function<bool()> &Done, std::chrono::milliseconds Timeout);
   void Wake();
 
-  // As PulseConnection's: a lost stream's reopen, run on the user-interface
-  // thread once the daemon answers again (then every two seconds until it
-  // returns True).
-  void AwaitReturn(const void *Key, std::function<bool()> Reopen);
-  void CancelAwait(const void *Key);
-  void ReportLoss(const std::string &StreamName);
-  // Connections sharing a notice tell of a loss that takes them together
-  // once (see server_loss_notice.h); by default each tells its own.
-  void ShareLossNotice(TSharedLossNotice Notice) { Waits_.ShareLossNotice(std::move(Notice)); }
-  void WaitForServer() { WaitsForServer_ = true; }
-  bool WaitsForServer() const { return WaitsForServer_; }
-  void ReportWaitingForServer();
-
-  // Changed runs on the user-interface thread after a device or a link came
-  // or went. Key identifies the watcher.
-  void WatchDevices(const void *Key, std::function<void()> Changed);
-  void UnwatchDevices(const void *Key);
+  // The device watch (WatchDevices) hears when a device or a link came or
+  // went.
 
   // The registry's view; each takes the lock itself.
-  std::vector<TSoundDevice> Devices(TStreamKind Kind);
-  bool DevicePresent(TStreamKind Kind, const std::string &Name);
+  std::vector<TSoundDevice> Devices(TStreamKind Kind) override;
+  bool DevicePresent(TStreamKind Kind, const std::string &Name) override;
   std::string LinkedDevice(uint32_t StreamNode, TStreamKind Kind);
   std::string DeviceDescription(TStreamKind Kind, const std::string &Name);
 
   // With the lock held: waits at most Timeout for the session manager to
   // link the stream's node; true once linked.
   bool WaitForLinkLocked(uint32_t StreamNode, TStreamKind Kind, std::chrono::milliseconds Timeout);
-
-  static constexpr std::chrono::milliseconds RetryInterval = TServerReturnWaits::RetryInterval;
-  static constexpr std::chrono::milliseconds ReopenTimeout{450};
 
 private:
   static void CoreDone(void *Self, uint32_t Id, int Seq);
@@ -101,9 +83,7 @@ private:
   void DropCore();         // lock held
   void NoteChange();       // event thread
   void OnEvent();          // user-interface thread
-  void Retry();            // user-interface thread
-  void ReopenWaiting();    // user-interface thread
-  void TellWatchers();     // user-interface thread
+  bool RetryConnecting() override;
 
   pw_thread_loop *Loop_ = nullptr;
   pw_context *Context_ = nullptr;
@@ -117,14 +97,5 @@ private:
   std::atomic<bool> Lost_{false};  // event thread -> user-interface thread
   std::atomic<bool> Changed_{false};  // event thread -> user-interface thread
   bool AnsweredSeen_ = false;  // user-interface thread: answer already acted on
-  std::chrono::steady_clock::time_point ConnectStarted_;
-  std::string Error_;
-  bool WaitsForServer_ = false;
   std::unique_ptr<BufferSignal> Signal_;
-  struct Keyed {
-    const void *Key;
-    std::function<bool()> Call;
-  };
-  TServerReturnWaits Waits_{[this] { Retry(); }};
-  std::vector<Keyed> Watchers_;
 };

@@ -3,73 +3,31 @@
 // the playback ring into each graph cycle's buffer; the ring's buffers are
 // refilled on the user-interface thread.
 
-#include <QTimer>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
-#include "audio/audio_io.h"
-#include "audio/buffer_signal.h"
-#include "audio/pipewire/pipewire_connection.h"
-#include "audio/pipewire/pipewire_stream.h"
-#include "audio/playback_ring.h"
+#include "audio/pipewire/pipewire_stream_component.h"
+#include "audio/playback_component.h"
 
-class PipeWireOut final : public TAudioOut {
+class PipeWireOut final : public TPlaybackComponent<PipeWireStreamComponent<TAudioOut>> {
 public:
   // Without a connection the component makes one of its own.
   explicit PipeWireOut(std::shared_ptr<PipeWireConnection> Connection = nullptr);
   ~PipeWireOut() override;
-  PipeWireOut(const PipeWireOut &) = delete;
-  PipeWireOut &operator=(const PipeWireOut &) = delete;
 
-  bool Start() override;
-  std::vector<TSoundDevice> Devices() override;
-  void ChooseDevice(const std::string &Name) override;
-  std::string DirectedDevice() const override { return Settings_.Device; }
-  std::string DeviceInUse() const override { return InUse_; }
-  bool Active() const override { return Stream_ != nullptr || Waiting_; }
-  std::string ErrorText() const override { return Error_; }
-  int64_t FilledBuffers() const override { return Filled_; }
-  void TakePlayedBuffers(std::vector<TPlayedBuffer> &Into) override;
   // Graph cycles that found the ring empty and played silence.
   int64_t Underruns() const override { return Ring_ ? Ring_->Gaps() : 0; }
-  bool Waiting() const override { return Waiting_; }
 
 private:
-  static void Process(void *Self);  // data thread
-  static void StateChanged(void *Self, pw_stream_state Old, pw_stream_state State,
-                           const char *Error);  // event thread
-  bool Fail(const std::string &Text);
-  bool OpenStream(std::string &Error,
-                  std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
-  void CloseStream();
-  void RefillFinished();
-  void HandleLoss();
-  void AwaitServer();
-  bool Reopen();
-  std::string WantedDevice();
-  void FollowChoice();
-  void Redirect(const std::string &Device);
-  bool NoteDeviceInUse();
-  void RelinkIfStillUnlinked();
+  void Process(pw_stream *Stream) override;  // data thread
 
-  std::shared_ptr<PipeWireConnection> Connection_;
-  TPipeWireStreamSettings Settings_;
-  pw_stream *Stream_ = nullptr;
-  // What the data thread plays from: set once the ring is filled, so that a
-  // stream being opened plays silence, not an empty ring counted as a gap.
-  std::atomic<pw_stream *> Live_{nullptr};
-  spa_hook Listener_{};
-  uint32_t Node_ = SPA_ID_INVALID;
-  std::unique_ptr<PlaybackRing> Ring_;
-  std::unique_ptr<BufferSignal> Signal_;
-  std::atomic<bool> Failed_{false};  // event thread -> user-interface thread
-  bool Waiting_ = false;
-  std::string Error_;
-  std::string InUse_;
-  int FrameBytes_ = 2;
-  int64_t Filled_ = 0;
-  int KeptOut_ = 0;
-  bool Refilling_ = false;
-  QTimer Unlinked_;  // as PipeWireIn's
+  // Until the ring is filled the stream is not live: the cycle gets no
+  // buffer from it, which the graph plays as silence without a gap counted.
+  // Once live, the ring goes on where it stopped: what the graph held is
+  // lost with the old stream, what was still queued here plays next, and
+  // the count runs on.
+  void RunStream() override {
+    Live_.store(Stream_);
+    Signal_->Notify();  // buffers that finished just before a loss
+  }
 };

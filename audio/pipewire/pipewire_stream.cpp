@@ -98,6 +98,16 @@ pw_stream *OpenPipeWireStream(PipeWireConnection &Connection, const TPipeWireStr
   return stream;
 }
 
+pw_stream_events PipeWireStreamEvents(void (*Process)(void *Self),
+                                      void (*State)(void *Self, pw_stream_state Old,
+                                                    pw_stream_state State, const char *Error)) {
+  pw_stream_events events{};
+  events.version = PW_VERSION_STREAM_EVENTS;
+  events.process = Process;
+  events.state_changed = State;
+  return events;
+}
+
 void ClosePipeWireStream(pw_stream *&Stream, spa_hook &Listener) {
   if (!Stream)
     return;

@@ -32,6 +32,12 @@ pw_stream *OpenPipeWireStream(PipeWireConnection &Connection, const TPipeWireStr
                               std::string &Error,
                               std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
 
+// The events a component's stream listens to: Process on the context's data
+// thread, State on the connection's event thread.
+pw_stream_events PipeWireStreamEvents(void (*Process)(void *Self),
+                                      void (*State)(void *Self, pw_stream_state Old,
+                                                    pw_stream_state State, const char *Error));
+
 // Ends the stream at once: no callback runs after this, queued sound is
 // dropped. Sets Stream to null.
 void ClosePipeWireStream(pw_stream *&Stream, spa_hook &Listener);

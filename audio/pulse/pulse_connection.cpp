@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/pulse/pulse_devices.h"
 #include "audio/pulse/pulse_properties.h"
 #include "audio/pulse/pulse_server_name.h"
 #include "audio/reconnect_trace.h"
@@ -144,28 +145,16 @@ void PulseConnection::NoteDeviceChange() {
   Signal_->Notify();
 }
 
-void PulseConnection::WatchDevices(const void *Key, std::function<void()> Changed) {
-  UnwatchDevices(Key);
-  Watchers_.push_back({Key, [Changed = std::move(Changed)] {
-                         Changed();
-                         return true;
-                       }});
-}
-
-void PulseConnection::UnwatchDevices(const void *Key) {
-  std::erase_if(Watchers_, [Key](const Waiting &W) { return W.Key == Key; });
-}
-
 void PulseConnection::WatchLoss(const void *Key, std::function<void()> Lost) {
-  UnwatchLoss(Key);
-  LossWatchers_.push_back({Key, [Lost = std::move(Lost)] {
-                             Lost();
-                             return true;
-                           }});
+  LossWatchers_.Set(Key, KeptCall(std::move(Lost)));
 }
 
-void PulseConnection::UnwatchLoss(const void *Key) {
-  std::erase_if(LossWatchers_, [Key](const Waiting &W) { return W.Key == Key; });
+void PulseConnection::UnwatchLoss(const void *Key) { LossWatchers_.Drop(Key); }
+
+std::vector<TSoundDevice> PulseConnection::Devices(TStreamKind Kind) { return PulseDevices(*this, Kind); }
+
+bool PulseConnection::DevicePresent(TStreamKind Kind, const std::string &Name) {
+  return PulseDevicePresent(*this, Kind, Name);
 }
 
 std::string PulseConnection::ServerName() {
@@ -189,7 +178,7 @@ bool PulseConnection::StartConnecting() {
   }
   pa_context_set_state_callback(Context_, &ContextState, this);
   TRACE_RECONNECT("context %p connecting", static_cast<void *>(Context_));
-  ConnectStarted_ = std::chrono::steady_clock::now();
+  NoteConnectStarted();
   // No autospawn: a retry must never start a daemon of its own; the server
   // comes from PULSE_SERVER or the desktop's usual place.
   if (pa_context_connect(Context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
@@ -241,8 +230,6 @@ bool PulseConnection::Ready() {
   return Context_ && pa_context_get_state(Context_) == PA_CONTEXT_READY;
 }
 
-std::string PulseConnection::ErrorText() { return Error_; }
-
 void PulseConnection::OnEvent() {
   bool ready = false, failed = false;
   {
@@ -263,88 +250,36 @@ void PulseConnection::OnEvent() {
     ReportLoss({});
     // Those told may hand in a wait for the server's return, or stop
     // watching meanwhile.
-    std::vector<const void *> keys;
-    for (const Waiting &w : LossWatchers_)
-      keys.push_back(w.Key);
-    for (const void *key : keys) {
-      auto it = std::find_if(LossWatchers_.begin(), LossWatchers_.end(),
-                             [key](const Waiting &W) { return W.Key == key; });
-      if (it != LossWatchers_.end()) {
-        std::function<bool()> lost = it->Reopen;
-        lost();
-      }
-    }
+    LossWatchers_.RunEach();
     Waits_.KeepRetrying();
   }
   if (ready) {
     Waits_.NoteFound();
     ReopenWaiting();
   }
-  if (DevicesChanged_.exchange(false)) {
-    // A watcher may unwatch itself or another one meanwhile.
-    std::vector<const void *> keys;
-    for (const Waiting &w : Watchers_)
-      keys.push_back(w.Key);
-    for (const void *key : keys) {
-      auto it = std::find_if(Watchers_.begin(), Watchers_.end(),
-                             [key](const Waiting &W) { return W.Key == key; });
-      if (it != Watchers_.end()) {
-        std::function<bool()> changed = it->Reopen;
-        changed();
-      }
+  if (DevicesChanged_.exchange(false))
+    TellWatchers();
+}
+
+bool PulseConnection::RetryConnecting() {
+  Lock lock(*this);
+  if (Context_) {
+    const pa_context_state_t state = pa_context_get_state(Context_);
+    const bool stale = AttemptStale();
+    if (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !stale) {
+      TRACE_RECONNECT("retry: context %p still %s", static_cast<void *>(Context_),
+                      PulseContextStateName(state));
+      return true;
+    }
+    if (state != PA_CONTEXT_READY) {
+      TRACE_RECONNECT("retry: context %p dropped (%s%s)", static_cast<void *>(Context_),
+                      PulseContextStateName(state), stale ? ", stale" : "");
+      DropContext();
     }
   }
-}
-
-void PulseConnection::ReportLoss(const std::string &StreamName) {
-  Waits_.ReportLoss(StreamName.empty() || !Ready(), StreamName);
-}
-
-void PulseConnection::ReportWaitingForServer() {
-  Waits_.ReportWaitingForServer();
-}
-
-void PulseConnection::AwaitReturn(const void *Key, std::function<bool()> Reopen) {
-  Waits_.Await(Key, std::move(Reopen));
-}
-
-void PulseConnection::CancelAwait(const void *Key) {
-  Waits_.Cancel(Key);
-}
-
-void PulseConnection::Retry() {
-  TRACE_RECONNECT("retry timer fired");
-  if (Waits_.Empty()) {
-    Waits_.StopRetrying();
-    return;
-  }
-  {
-    Lock lock(*this);
-    if (Context_) {
-      const pa_context_state_t state = pa_context_get_state(Context_);
-      // A server that takes longer than this to answer gets a fresh attempt.
-      const bool stale = std::chrono::steady_clock::now() - ConnectStarted_ > 2 * RetryInterval;
-      if (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !stale) {
-        TRACE_RECONNECT("retry: context %p still %s", static_cast<void *>(Context_),
-                        PulseContextStateName(state));
-        return;
-      }
-      if (state != PA_CONTEXT_READY) {
-        TRACE_RECONNECT("retry: context %p dropped (%s%s)", static_cast<void *>(Context_),
-                        PulseContextStateName(state), stale ? ", stale" : "");
-        DropContext();
-      }
-    }
-    // Without waiting: the answer arrives through OnEvent.
-    if (!Context_) {
-      StartConnecting();
-      return;
-    }
-  }
-  ReopenWaiting();
-}
-
-void PulseConnection::ReopenWaiting() {
-  TRACE_RECONNECT("reopening the waiting streams");
-  Waits_.ReopenAll();
+  // Without waiting: the answer arrives through OnEvent.
+  if (Context_)
+    return false;
+  StartConnecting();
+  return true;
 }

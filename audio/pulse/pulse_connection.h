@@ -22,26 +22,25 @@
 #include <vector>
 
 #include "audio/buffer_signal.h"
-#include "audio/server_return_waits.h"
+#include "audio/sound_server_link.h"
 
 // libpulse's states in words, for the reconnect trace.
 const char *PulseContextStateName(pa_context_state_t State);
 const char *PulseStreamStateName(pa_stream_state_t State);
 
-class PulseConnection {
+class PulseConnection final : public TSoundServerLink {
 public:
   // Starts libpulse's event thread; connects only on Connect().
   PulseConnection();
-  ~PulseConnection();
+  ~PulseConnection() override;
   PulseConnection(const PulseConnection &) = delete;
   PulseConnection &operator=(const PulseConnection &) = delete;
 
   // Connects when not connected, waiting at most Timeout for the server's
   // answer. Never spawns a server. True when the connection is ready.
   bool Connect(std::chrono::milliseconds Timeout = std::chrono::milliseconds(1500));
-  bool Ready();
-  // The last connection error as libpulse words it.
-  std::string ErrorText();
+  bool Reach() override { return Connect(); }
+  bool Ready() override;
 
   // Holds libpulse's event thread off while the caller works on the context
   // or a stream. Not recursive.
@@ -64,32 +63,12 @@ public:
   // From a callback on the event thread: wakes WaitLocked.
   void Wake();
 
-  // A component whose stream was lost hands in how to reopen it; Reopen runs
-  // on the user-interface thread once the server answers again (and then
-  // every two seconds until it returns True). Key identifies the component.
-  void AwaitReturn(const void *Key, std::function<bool()> Reopen);
-  void CancelAwait(const void *Key);
+  std::vector<TSoundDevice> Devices(TStreamKind Kind) override;
+  bool DevicePresent(TStreamKind Kind, const std::string &Name) override;
 
-  // Tells the user once why a stream stopped: the server is gone, or only
-  // this stream (StreamName) was taken away while the server stays.
-  void ReportLoss(const std::string &StreamName);
-  // Connections sharing a notice tell of a loss that takes them together
-  // once (see server_loss_notice.h); by default each tells its own.
-  void ShareLossNotice(TSharedLossNotice Notice) { Waits_.ShareLossNotice(std::move(Notice)); }
-
-  // For a program started before its sound server: a stream started while no
-  // server answers opens waiting for it instead of being refused.
-  void WaitForServer() { WaitsForServer_ = true; }
-  bool WaitsForServer() const { return WaitsForServer_; }
-  // Tells the user once that the streams wait for a server to start; the
-  // attempts that follow stay silent.
-  void ReportWaitingForServer();
-
-  // Device watch: Changed runs on the user-interface thread after the
-  // server added or removed a source or a sink, changed its defaults, or
-  // moved one of the program's streams. Key identifies the watcher.
-  void WatchDevices(const void *Key, std::function<void()> Changed);
-  void UnwatchDevices(const void *Key);
+  // The device watch (WatchDevices) hears when the server added or removed
+  // a source or a sink, changed its defaults, or moved one of the program's
+  // streams.
   // From a callback on the event thread: a device change to tell the
   // watchers about (a stream that the server moved, say).
   void NoteDeviceChange();
@@ -122,21 +101,11 @@ private:
   bool StartConnecting();  // lock held
   void DropContext();      // lock held
   void OnEvent();          // user-interface thread
-  void Retry();            // user-interface thread
-  void ReopenWaiting();    // user-interface thread
+  bool RetryConnecting() override;
 
   pa_threaded_mainloop *Loop_ = nullptr;
   pa_context *Context_ = nullptr;
-  std::chrono::steady_clock::time_point ConnectStarted_;
-  std::string Error_;
-  bool WaitsForServer_ = false;
   std::unique_ptr<BufferSignal> Signal_;
-  struct Waiting {
-    const void *Key;
-    std::function<bool()> Reopen;
-  };
-  TServerReturnWaits Waits_{[this] { Retry(); }};
   std::atomic<bool> DevicesChanged_{false};  // event thread -> user-interface thread
-  std::vector<Waiting> Watchers_;  // Reopen stands for Changed (result ignored)
-  std::vector<Waiting> LossWatchers_;  // Reopen stands for Lost (result ignored)
+  TKeyedCalls LossWatchers_;
 };

@@ -1,5 +1,7 @@
 #include "audio/pulse/pulse_stream.h"
 
+#include "audio/sound_time.h"
+
 pa_stream *OpenPulseStream(PulseConnection &Connection, const TPulseStreamSettings &Settings,
                            const TPulseStreamCallbacks &Callbacks, std::string &Error,
                            std::chrono::milliseconds Timeout) {
@@ -92,4 +94,18 @@ std::string PulseStreamDevice(pa_stream *Stream) {
 
 bool PulseStreamGone(pa_stream *Stream) {
   return !Stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(Stream));
+}
+
+int64_t NextByteSoundNs(pa_stream *Stream, TStreamKind Kind) {
+  pa_usec_t latency = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(Stream, &latency, &negative) < 0)
+    return 0;
+  // Recorded sound was at the input a latency ago, played sound sounds a
+  // latency ahead; negative on a monitor, which records before the sink
+  // plays.
+  auto ns = static_cast<int64_t>(latency) * 1000;
+  if (negative)
+    ns = -ns;
+  return SteadyNowNs() + (Kind == TStreamKind::Recording ? -ns : ns);
 }

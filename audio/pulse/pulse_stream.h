@@ -48,5 +48,11 @@ void ClosePulseStream(pa_stream *&Stream);
 // The source or sink the stream runs on now; empty when not known.
 std::string PulseStreamDevice(pa_stream *Stream);
 
+// When the next byte read from a recording stream was at the input, or when
+// a byte written now to a playback stream will be heard (steady clock), from
+// the server's latency information; 0 while the server has not told it yet.
+// Lock held.
+int64_t NextByteSoundNs(pa_stream *Stream, TStreamKind Kind);
+
 // True once the stream has failed or was ended by the server.
 bool PulseStreamGone(pa_stream *Stream);
