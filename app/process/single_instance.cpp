@@ -63,7 +63,9 @@ bool FillAddress(const QString &Path, sockaddr_un &Address) {
 }  // namespace
 
 QString AlreadyRunningText() {
-  return QStringLiteral("Panel TZ4 už běží. Jeho okno najdete mezi otevřenými okny.");
+  // The running one may have no window at all (--headless).
+  return QStringLiteral("Panel TZ4 už na tomto zvukovém serveru běží: jeho okno najdete mezi "
+                        "otevřenými okny, nebo běží bez okna (--headless).");
 }
 
 QString SingleInstance::RuntimeDirectory() {
