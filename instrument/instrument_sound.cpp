@@ -29,6 +29,22 @@ void Schedule(QTimer &Timer, const BufferWatchdog &Watchdog) {
   Timer.start(static_cast<int>(std::max<int64_t>(0, due - NowMs())));
 }
 
+// A buffer came: whether that ended a stall.
+bool Fed(BufferWatchdog &Watchdog, QTimer &Timer) {
+  const bool ended = Watchdog.Fed(NowMs());
+  Schedule(Timer, Watchdog);
+  return ended;
+}
+
+// A stream runs again (the watch starts anew) or was lost (it rests).
+void Watch(BufferWatchdog &Watchdog, QTimer &Timer, bool Running) {
+  if (Running)
+    Watchdog.Arm(NowMs());
+  else
+    Watchdog.Disarm();
+  Schedule(Timer, Watchdog);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ streams
@@ -144,22 +160,12 @@ void TInstrument::StartSoundWatch() {
 }
 
 void TInstrument::NoteInputBuffer() {
-  SoundWatch &w = *SoundWatch_;
-  if (!w.Watching)
-    return;
-  const bool ended = w.Input.Fed(NowMs());
-  Schedule(w.InputTimer, w.Input);
-  if (ended)
+  if (SoundWatch_->Watching && Fed(SoundWatch_->Input, SoundWatch_->InputTimer))
     RefreshSoundSign();
 }
 
 void TInstrument::NoteOutputBuffer() {
-  SoundWatch &w = *SoundWatch_;
-  if (!w.Watching)
-    return;
-  const bool ended = w.Output.Fed(NowMs());
-  Schedule(w.OutputTimer, w.Output);
-  if (ended)
+  if (SoundWatch_->Watching && Fed(SoundWatch_->Output, SoundWatch_->OutputTimer))
     RefreshSoundSign();
 }
 
@@ -196,11 +202,7 @@ void TInstrument::WatchInput(bool Running) {
     return;
   // A stream opened afresh records the device the routing went to.
   w.MovedTo.clear();
-  if (Running)
-    w.Input.Arm(NowMs());
-  else
-    w.Input.Disarm();
-  Schedule(w.InputTimer, w.Input);
+  Watch(w.Input, w.InputTimer, Running);
   RefreshSoundSign();
 }
 
@@ -208,11 +210,7 @@ void TInstrument::WatchOutput(bool Running) {
   SoundWatch &w = *SoundWatch_;
   if (!w.Watching)
     return;
-  if (Running)
-    w.Output.Arm(NowMs());
-  else
-    w.Output.Disarm();
-  Schedule(w.OutputTimer, w.Output);
+  Watch(w.Output, w.OutputTimer, Running);
   RefreshSoundSign();
 }
 
