@@ -15,7 +15,7 @@
 #include "record/reading_log.h"
 #include "tests/device/sound_server_tools.h"
 #include "tests/e2e/csv_rows.h"
-#include "tests/e2e/headless_program.h"
+#include "tests/e2e/started_program.h"
 #include "tests/e2e/line_tone_log.h"
 #include "tests/e2e/test_server_control.h"
 

@@ -18,6 +18,7 @@
 #include "measure/level_switching.h"
 
 #include "tests/device/sound_server_tools.h"
+#include "tests/e2e/started_program.h"
 #include "tests/e2e/window_close.h"
 
 namespace {
@@ -72,7 +73,6 @@ int ProgramStreams() {
 
 constexpr int ServerFull = 65536;
 constexpr int StreamsOfTheProgram = 2;  // one playback and one capture stream
-constexpr qint64 OutputCap = 4000;     // bytes of the program's output kept for a report
 
 struct EndingCase {
   const char *Name;
@@ -111,16 +111,9 @@ TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
     ASSERT_EQ(found.Output, std::vector<int>{19661});
     ASSERT_EQ(found.Line, (std::vector<int>{26214, 31457}));
 
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    QByteArray output;  // the first bytes only: a runaway program can print without end
-    QObject::connect(&program, &QProcess::readyRead, [&] {
-      output += program.readAll();
-      output.truncate(OutputCap);
-    });
-    program.start(TZ4_PANEL_BINARY, {});
-    ASSERT_TRUE(program.waitForStarted(5000));
-    const qint64 pid = program.processId();
+    StartedProgram program(QStringList{});
+    ASSERT_TRUE(program.Started());
+    const qint64 pid = program.Pid();
 
     // Start-up routes the line input at full level and the output at full
     // volume; the mute switches are not the program's business.
@@ -134,11 +127,11 @@ TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(c.End(pid));
-    const bool ended = program.waitForFinished(10000);
+    const bool ended = program.Process().waitForFinished(10000);
     const qint64 closing = clock.elapsed();
     if (!ended) {
-      program.kill();
-      program.waitForFinished(5000);
+      program.Process().kill();
+      program.Process().waitForFinished(5000);
     }
     ASSERT_TRUE(ended) << "the program did not end";
     // The time from the request to the end, for the record; timings are
@@ -146,16 +139,16 @@ TEST(MixerRestore, EveryValueTheProgramChangedIsBackWhenItEnds) {
     std::printf("[ measured ] %s: request to process end %lld ms\n", c.Name,
                 static_cast<long long>(closing));
     if (c.EndedBySignal == 0) {
-      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(program.exitCode(), 0);
+      EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.Process().exitCode(), 0);
     } else {
-      EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
-      EXPECT_EQ(program.exitCode(), c.EndedBySignal);
+      EXPECT_EQ(program.Process().exitStatus(), QProcess::CrashExit);
+      EXPECT_EQ(program.Process().exitCode(), c.EndedBySignal);
     }
     EXPECT_EQ(ReadServerMixer(), found) << "after the end: " << Describe(ReadServerMixer())
                                         << "\nfound: " << Describe(found)
                                         << "\nprogram output: "
-                                        << output.toStdString();
+                                        << program.Output();
   }
   ResetServerVolumes();
   Pactl({"set-source-mute", "tz4_line.monitor", "0"});
@@ -177,16 +170,9 @@ TEST(MixerRestore, TheMixerComesBackWhenThePulseServiceRestarts) {
   ASSERT_TRUE(Pactl({"set-source-volume", "tz4_line.monitor", "40%"}));
   const ServerMixer found = ReadServerMixer();
 
-  QProcess program;
-  program.setProcessChannelMode(QProcess::MergedChannels);
-  QByteArray output;
-  QObject::connect(&program, &QProcess::readyRead, [&] {
-    output += program.readAll();
-    output.truncate(OutputCap);
-  });
-  program.start(TZ4_PANEL_BINARY, {});
-  ASSERT_TRUE(program.waitForStarted(5000));
-  const qint64 pid = program.processId();
+  StartedProgram program(QStringList{});
+  ASSERT_TRUE(program.Started());
+  const qint64 pid = program.Pid();
   const ServerMixer routed = {{ServerFull}, {ServerFull, ServerFull}, false, false};
   ASSERT_TRUE(PollUntil([&] { return ReadServerMixer() == routed; }, 15))
       << "after start-up: " << Describe(ReadServerMixer());
@@ -205,7 +191,7 @@ TEST(MixerRestore, TheMixerComesBackWhenThePulseServiceRestarts) {
       signShown = caption;
     return QFile::exists(restarted) && !signShown.empty() &&
            caption.find(" — ") == std::string::npos;
-  }, 30)) << "caption: " << WindowCaption(pid) << "\n" << output.toStdString();
+  }, 30)) << "caption: " << WindowCaption(pid) << "\n" << program.Output();
   std::printf("[ measured ] sign while the pulse service was away: %s\n", signShown.c_str());
 
   // A loud voltage after the return lowers the recording level of both
@@ -223,16 +209,16 @@ TEST(MixerRestore, TheMixerComesBackWhenThePulseServiceRestarts) {
       return now.Line.size() == 2 && std::abs(now.Line[0] - lowered) <= 2 &&
              std::abs(now.Line[1] - lowered) <= 2 && now.Output == routed.Output;
     }, 20)) << "after the return: " << Describe(ReadServerMixer()) << ", both expected "
-            << lowered << "\n" << output.toStdString();
+            << lowered << "\n" << program.Output();
     std::printf("[ measured ] after the return, a loud input: %s\n",
                 Describe(ReadServerMixer()).c_str());
   }
 
   ::kill(static_cast<pid_t>(pid), SIGTERM);
-  ASSERT_TRUE(program.waitForFinished(10000));
+  ASSERT_TRUE(program.Process().waitForFinished(10000));
   EXPECT_EQ(ReadServerMixer(), found) << "after the end: " << Describe(ReadServerMixer())
                                       << "\nfound: " << Describe(found) << "\n"
-                                      << output.toStdString();
+                                      << program.Output();
   std::printf("[ measured ] found %s; after the end %s\n", Describe(found).c_str(),
               Describe(ReadServerMixer()).c_str());
   ResetServerVolumes();

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "tests/e2e/headless_program.h"
+#include "tests/e2e/started_program.h"
 #include "tests/e2e/line_signal.h"
 #include "tests/e2e/line_tone_log.h"
 #include "tests/e2e/live_program_test.h"
@@ -144,15 +144,8 @@ TEST(RemoteClientsOfTheProgram, LxiAsksTheProgramStartedWithTheRemoteOption) {
   REQUIRE_TEST_SOUND_SERVER();
   const quint16 port = FreePort();
   ASSERT_NE(port, 0);
-  QProcess program;
-  program.setProcessChannelMode(QProcess::MergedChannels);
-  QByteArray output;
-  QObject::connect(&program, &QProcess::readyRead, [&] {
-    output += program.readAll();
-    output.truncate(OutputCap);
-  });
-  program.start(TZ4_PANEL_BINARY, {QStringLiteral("--remote=%1").arg(port)});
-  ASSERT_TRUE(program.waitForStarted(5000));
+  StartedProgram program({QStringLiteral("--remote=%1").arg(port)});
+  ASSERT_TRUE(program.Started());
   const bool listening = RunEventsUntil([&] { return Listens(port); }, 20);
 
   QString answer;
@@ -160,15 +153,15 @@ TEST(RemoteClientsOfTheProgram, LxiAsksTheProgramStartedWithTheRemoteOption) {
     answer = RunClient("lxi", {"scpi", "-a", "127.0.0.1", "-p", QString::number(port), "-r",
                                "*IDN?"},
                        30);
-  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  if (!program.waitForFinished(10000)) {
-    program.kill();
-    program.waitForFinished(5000);
+  ::kill(static_cast<pid_t>(program.Pid()), SIGTERM);
+  if (!program.Process().waitForFinished(10000)) {
+    program.Process().kill();
+    program.Process().waitForFinished(5000);
   }
   ASSERT_TRUE(listening) << "nothing listens on port " << port << "; program output: "
-                         << output.toStdString();
+                         << program.Output();
   EXPECT_TRUE(answer.trimmed().startsWith("TZ4,tz4panel,0,")) << answer.toStdString();
-  EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+  EXPECT_EQ(program.Process().exitCode(), 0) << program.Output();
 }
 
 // The instrument with no display at all, driven by a script alone: what

@@ -1,19 +1,21 @@
 #pragma once
-// The real program as a bench computer without a desktop runs it:
-// tz4panel --headless in a process of its own whose environment names no
-// display (no X, no Wayland, no Qt platform), on the sound server of the
-// tests' own environment and with its settings file.
+// The real program in a process of its own, on the sound server of the
+// tests' own environment and with its settings file, its output kept (the
+// first bytes only: a runaway program can print without end). Headless, as
+// a bench computer without a desktop runs it: tz4panel --headless, its
+// environment naming no display (no X, no Wayland, no Qt platform).
 
 #include <QProcess>
 #include <QStringList>
 #include <string>
 
-class HeadlessProgram {
+class StartedProgram {
 public:
-  // Starts tz4panel --headless with Arguments after it.
-  explicit HeadlessProgram(const QStringList &Arguments);
+  // Starts tz4panel with Arguments; WithoutDisplay takes the display out of
+  // its environment.
+  explicit StartedProgram(const QStringList &Arguments, bool WithoutDisplay = false);
   // A program still running is killed.
-  ~HeadlessProgram();
+  ~StartedProgram();
 
   bool Started() const { return Started_; }
   bool Running() const { return Process_.state() != QProcess::NotRunning; }
@@ -33,4 +35,11 @@ private:
   QProcess Process_;
   QByteArray Output_;
   bool Started_ = false;
+};
+
+class HeadlessProgram : public StartedProgram {
+public:
+  // Starts tz4panel --headless with Arguments after it.
+  explicit HeadlessProgram(const QStringList &Arguments)
+      : StartedProgram(QStringList{QStringLiteral("--headless")} + Arguments, true) {}
 };

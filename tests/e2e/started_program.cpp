@@ -1,4 +1,4 @@
-#include "tests/e2e/headless_program.h"
+#include "tests/e2e/started_program.h"
 
 #include <csignal>
 
@@ -10,39 +10,41 @@ constexpr qsizetype OutputCap = 1 << 16;  // bytes of the program's output kept
 
 }  // namespace
 
-HeadlessProgram::HeadlessProgram(const QStringList &Arguments) {
-  // The test runs on a virtual display; the program must not see it.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-    environment.remove(name);
-  Process_.setProcessEnvironment(environment);
+StartedProgram::StartedProgram(const QStringList &Arguments, bool WithoutDisplay) {
+  if (WithoutDisplay) {
+    // The test runs on a virtual display; the program must not see it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(name);
+    Process_.setProcessEnvironment(environment);
+  }
   Process_.setProcessChannelMode(QProcess::MergedChannels);
   QObject::connect(&Process_, &QProcess::readyRead, [this] {
     Output_ += Process_.readAll();
     Output_.truncate(OutputCap);
   });
-  Process_.start(TZ4_PANEL_BINARY, QStringList{QStringLiteral("--headless")} + Arguments);
+  Process_.start(TZ4_PANEL_BINARY, Arguments);
   Started_ = Process_.waitForStarted(5000);
 }
 
-HeadlessProgram::~HeadlessProgram() {
+StartedProgram::~StartedProgram() {
   if (Process_.state() != QProcess::NotRunning) {
     Process_.kill();
     Process_.waitForFinished(5000);
   }
 }
 
-std::string HeadlessProgram::Output() {
+std::string StartedProgram::Output() {
   Output_ += Process_.readAll();
   Output_.truncate(OutputCap);
   return Output_.toStdString();
 }
 
-bool HeadlessProgram::WaitForEnd(double Seconds) {
+bool StartedProgram::WaitForEnd(double Seconds) {
   return RunEventsUntil([this] { return Process_.state() == QProcess::NotRunning; }, Seconds);
 }
 
-bool HeadlessProgram::EndBySignal(int Signal, double Seconds) {
+bool StartedProgram::EndBySignal(int Signal, double Seconds) {
   // Its id is 0 once it has gone, and a signal to 0 reaches the tests.
   if (Process_.state() == QProcess::NotRunning)
     return false;
