@@ -89,6 +89,8 @@ TEST(FundamentalPhasors, FrequencyAmplitudesAndPhaseOfCleanTones) {
   } cases[] = {
       {"1 kHz, current leading by 1 rad", {1000, 12000, 9000, 1.0}},
       {"20 Hz, 3.6 periods", {20, 12000, 9000, -0.5}},
+      {"10 Hz", {10, 12000, 9000, -0.5}},
+      {"12 Hz", {12, 12000, 9000, 0.5, 1.0}},
       {"20 Hz, another start", {20, 20000, 300, 0.2, 2.0}},
       {"50 Hz", {50, 25000, 5000, 0.0, -1.0}},
       {"137.7 Hz, capacitive", {137.7, 8000, 16000, Pi / 2}},
@@ -206,7 +208,7 @@ TEST(FundamentalPhasors, FrequencyWithinATenthOfAPercentOverTheRangeAndLevels) {
   // with the noise of a quiet input.
   std::mt19937 random(3);
   std::uniform_int_distribution<int32_t> noise(-1, 1);
-  for (double f : {20.0, 21.7, 99.0, 1234.5, 4999.0, 9876.5, 10000.0})
+  for (double f : {10.0, 12.5, 15.0, 20.0, 21.7, 99.0, 1234.5, 4999.0, 9876.5, 10000.0})
     for (double amplitude : {10.0, 300.0, 32000.0}) {
       SCOPED_TRACE(testing::Message() << f << " Hz, " << amplitude);
       auto in = Buffer({f, 0, amplitude, 0});
