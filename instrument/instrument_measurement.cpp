@@ -15,10 +15,10 @@ bool TInstrument::AudioIn1BufferFilled(void *Buffer, int32_t &Size) {
   s.FundamentalDue = true;
   // The level is switched in the pass after a buffer arrives, so a change
   // since the last arrival happened while this buffer was being recorded.
-  const LineGains gains = RecordingLineGains();
-  s.BufferLineGains = !s.LineGainsAtBuffer || *s.LineGainsAtBuffer == gains
-                          ? std::optional<LineGains>(gains)
-                          : std::nullopt;
+  // A mixer that cannot tell its gains (its device away) leaves the buffer
+  // without a scale.
+  const std::optional<LineGains> gains = RecordingLineGains();
+  s.BufferLineGains = !s.LineGainsAtBuffer || s.LineGainsAtBuffer == gains ? gains : std::nullopt;
   s.LineGainsAtBuffer = gains;
   NoteInputBuffer();
   NoteRecordedBuffer();
@@ -61,18 +61,16 @@ void TInstrument::MeasureCurrent() {
                                   CalibratedGain(s.CurrentGain, s.CurrentMultiplier));
 }
 
-LineGains TInstrument::RecordingLineGains() const {
+std::optional<LineGains> TInstrument::RecordingLineGains() const {
   // Without a recording line volume the level switch changes only the
   // meters' factors: the samples stay at the full level.
   if (RecordingLineVolume == nullptr || AudioMixer1 == nullptr)
-    return {};
-  const auto gain = [this](int Channel) {
-    const std::vector<TVolume> &values = RecordingLineVolume->Values;
-    if (values.empty())
-      return 1.0;
-    return values[std::min<size_t>(Channel, values.size() - 1)].Value / double(FullVolume);
-  };
-  return {gain(0), gain(1)};
+    return LineGains{};
+  const std::optional<double> voltage = AudioMixer1->AppliedGain(*RecordingLineVolume, 0);
+  const std::optional<double> current = AudioMixer1->AppliedGain(*RecordingLineVolume, 1);
+  if (!voltage || !current)
+    return std::nullopt;
+  return LineGains{*voltage, *current};
 }
 
 void TInstrument::MeasureFundamental() {

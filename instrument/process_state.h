@@ -40,9 +40,10 @@ struct ProcessState {
   // buffer (and by samples cleared), so that it is measured once per buffer.
   std::optional<PhasorReading> Fundamental;
   bool FundamentalDue = false;
-  // The recording line's gains as the latest buffer arrived, and those the
-  // latest buffer was recorded at: none when they changed while it was being
-  // recorded (a level switch falls between two arrivals).
+  // The recording line's gains as the latest buffer arrived (none while the
+  // mixer cannot tell), and those the latest buffer was recorded at: none
+  // when they changed while it was being recorded (a level switch falls
+  // between two arrivals) or were not known.
   std::optional<LineGains> LineGainsAtBuffer;
   std::optional<LineGains> BufferLineGains;
 
