@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/plot/segmented_line.h"
 #include "app/plot/sweep_export.h"
@@ -306,20 +308,32 @@ void SweepPlotWindow::DrawForeignInputMarks(size_t First) {
   for (size_t k = 0; k < labels; ++k)
     ForeignLabels_[k]->setText(
         QString::fromStdString(SweepForeignInputNote(*Points_[Foreign_[k]].ForeignInputHz())));
-  // The legend names the marks only while there are some.
+  // The legend names the marks only while there are some; it does not lay
+  // itself out anew for a marker shown or hidden.
   for (QLegendMarker *marker : Chart_->legend()->markers(ForeignMarks_))
-    marker->setVisible(!Foreign_.empty());
+    if (marker->isVisible() != !Foreign_.empty()) {
+      marker->setVisible(!Foreign_.empty());
+      Chart_->legend()->layout()->invalidate();
+    }
   PlaceForeignInputLabels();
 }
 
 void SweepPlotWindow::PlaceForeignInputLabels() {
+  // A label that would cover the one before it (close steps, a log axis)
+  // stays hidden; its mark and its row still tell.
+  qreal free = -std::numeric_limits<qreal>::infinity();
   for (size_t k = 0; k < ForeignLabels_.size(); ++k) {
     QGraphicsSimpleTextItem *label = ForeignLabels_[k];
     const QPointF mark =
         Chart_->mapToPosition(ForeignMarks_->at(static_cast<int>(k)), ForeignMarks_);
     // Turned upright, the text runs up from its origin and its height lies
     // to the right: centred over the mark, starting just above it.
-    label->setPos(mark.x() - label->boundingRect().height() / 2.0, mark.y() - ForeignMarkSize);
+    const qreal height = label->boundingRect().height();
+    const qreal left = mark.x() - height / 2.0;
+    label->setPos(left, mark.y() - ForeignMarkSize);
+    label->setVisible(left >= free);
+    if (left >= free)
+      free = left + height;
   }
 }
 

@@ -165,8 +165,9 @@ TEST(SweepRecord, APointWhoseInputHeardAnotherFrequencyIsMarked) {
       point.AddBuffer(0.5, 0.05, std::nullopt);
     const std::optional<double> foreign = point.ForeignInputHz();
     ASSERT_EQ(foreign.has_value(), c.Foreign.has_value());
-    if (foreign)
+    if (foreign) {
       EXPECT_NEAR(*foreign, *c.Foreign, 1e-9);
+    }
     EXPECT_EQ(SweepPointNote(point), c.Note);
     EXPECT_EQ(SweepTableRow(point).back(), c.Note);
   }
