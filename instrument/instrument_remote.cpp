@@ -177,7 +177,8 @@ std::vector<RemoteSweepPoint> InstrumentRemote::SweepPoints() const {
     // The fundamental's U1 and I1, true across frequency, as the plot
     // shows them; the meters' readings only where no buffer had a tone.
     if (const std::optional<PhasorReading> phasor = point.Phasor())
-      points.push_back({point.FrequencyHz, phasor->Volts, phasor->Amperes, point.Ohms()});
+      points.push_back({point.FrequencyHz, phasor->Volts ? phasor->Volts->Value : 0.0,
+                        phasor->Amperes ? phasor->Amperes->Value : 0.0, point.Ohms()});
     else
       points.push_back({point.FrequencyHz, point.Volts(), point.Amperes(), point.Ohms()});
   }

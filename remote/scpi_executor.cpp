@@ -38,7 +38,7 @@ std::string MeasuredText(ScpiCommand Command, const RemoteReading &Reading) {
   const std::optional<PhasorReading> &phasor = Reading.Phasor;
   // Without a tone on one channel there is no angle between them: the phase
   // and the power are not a number then, though U1 or I1 is.
-  const bool phaseKnown = phasor && phasor->PhaseKnown;
+  const bool phaseKnown = phasor && phasor->PhaseKnown();
   switch (Command) {
   case ScpiCommand::MeasureVoltage: return ScpiNumberText(Reading.Volts);
   case ScpiCommand::MeasureCurrent: return ScpiNumberText(Reading.Amperes);
@@ -46,12 +46,12 @@ std::string MeasuredText(ScpiCommand Command, const RemoteReading &Reading) {
   case ScpiCommand::MeasureFrequency:
     return ScpiNumberText(phasor ? std::optional(phasor->FrequencyHz) : std::nullopt);
   case ScpiCommand::MeasurePhase:
-    return ScpiNumberText(phaseKnown ? std::optional(phasor->PhaseDegrees) : std::nullopt);
+    return ScpiNumberText(phaseKnown ? std::optional(phasor->PhaseDegrees->Value) : std::nullopt);
   case ScpiCommand::MeasurePower:
-    return ScpiNumberText(phaseKnown ? std::optional(phasor->ActivePowerWatts()) : std::nullopt);
+    return ScpiNumberText(phaseKnown ? phasor->ActivePowerWatts() : std::nullopt);
   case ScpiCommand::MeasureImpedance:
     return ScpiNumberText(phasor ? phasor->ImpedanceOhms() : std::nullopt) + "," +
-           ScpiNumberText(phaseKnown ? std::optional(phasor->PhaseDegrees) : std::nullopt);
+           ScpiNumberText(phaseKnown ? std::optional(phasor->PhaseDegrees->Value) : std::nullopt);
   default: return {};
   }
 }

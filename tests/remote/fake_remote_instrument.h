@@ -11,7 +11,7 @@ class FakeRemoteInstrument : public RemoteInstrument {
 public:
   RemoteReading Latest{0.5, 0.25, std::nullopt};
   RemoteReading Next{0.190512, 0.127034,
-                     PhasorReading{1000.0, 0.19, 0.127, -30.0}};
+                     PhasorReading{1000.0, MeasuredValue{0.19}, MeasuredValue{0.127}, MeasuredValue{-30.0}}};
   // Deliver requested readings from the event loop by themselves.
   bool DeliverByItself = true;
   std::vector<std::function<void(const RemoteReading &)>> Requests;

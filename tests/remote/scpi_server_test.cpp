@@ -90,7 +90,7 @@ TEST_F(ScpiServerTest, AnswersTheCommandTableOverARealSocket) {
       {"MEAS:VOLT:AC?", "0.190512"},
       {"MEAS:CURR:AC?", "0.127034"},
       {"READ?", "0.190512,0.127034"},
-      {"MEAS:FREQ?;PHAS?;POW:AC?", "1000;-30;" + ScpiNumberText(Instrument.Next.Phasor->ActivePowerWatts())},
+      {"MEAS:FREQ?;PHAS?;POW:AC?", "1000;-30;" + ScpiNumberText(*Instrument.Next.Phasor->ActivePowerWatts())},
       {"MEAS:IMP?", ScpiNumberText(0.19 / 0.127) + ",-30"},
       // Answers of one line come on one line, in the order asked, also
       // when some of them wait for the next buffer.
