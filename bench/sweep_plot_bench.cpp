@@ -14,15 +14,11 @@ SweepPoint Step(int K, int Buffers) {
   SweepPoint p;
   p.Step = K;
   p.FrequencyHz = 20 + K;
-  p.Buffers = Buffers;
-  p.VoltsSum = Buffers * 0.45;
-  p.AmperesSum = Buffers * 0.05;
-  p.PhasorBuffers = Buffers;
-  p.PhasorFrequencySum = Buffers * p.FrequencyHz;
-  p.PhasorVoltsSum = Buffers * 0.5;
-  p.PhasorAmperesSum = Buffers * 0.05;
-  p.PowerRealSum = Buffers * 0.025;
-  p.PowerImaginarySum = Buffers * 0.0001 * (K % 7);
+  // A resistor of 10 Ω with a phase that wanders a little.
+  const PhasorReading phasor{double(p.FrequencyHz), MeasuredValue{0.5, 1e-4},
+                             MeasuredValue{0.05, 1e-5}, MeasuredValue{0.23 * (K % 7), 0.01}};
+  for (int b = 0; b < Buffers; ++b)
+    p.AddBuffer(0.45, 0.05, phasor);
   return p;
 }
 

@@ -174,7 +174,9 @@ void TInstrument::RecordMeasuredBuffer() {
     row.Amperes = amperes;
     if (tone) {
       row.FrequencyHz = tone->FrequencyHz;
-      row.AmplitudeVolts = AmplitudeVolts(tone->Amplitude, s.SourceMultiplier);
+      // Unrounded: the read-out rounds this same value to 20 mV for display.
+      row.AmplitudeVolts = static_cast<double>(
+          OutputMillivolts(tone->Amplitude, s.SourceMultiplier) / MillivoltsPerVolt);
     }
     row.InputLowered = s.GainReduced != 0;
     row.Fundamental = s.Fundamental;

@@ -17,6 +17,19 @@ std::string DecimalText(double Value, int Decimals) {
   return std::string(text, result.ptr);
 }
 
+std::string SignificantText(double Value, int Digits) {
+  if (!std::isfinite(Value))
+    return {};
+  if (Value == 0.0)
+    Value = 0.0;
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, Value,
+                                    std::chars_format::scientific, Digits - 1);
+  if (result.ec != std::errc())
+    return {};
+  return std::string(text, result.ptr);
+}
+
 std::string CsvField(std::string_view Text) {
   if (Text.find_first_of(",\"\r\n") == std::string_view::npos)
     return std::string(Text);

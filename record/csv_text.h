@@ -12,6 +12,12 @@
 // field for a value that is not finite.
 std::string DecimalText(double Value, int Decimals);
 
+// Value with Digits significant digits in exponent form ("1.59155e-07"),
+// for quantities that span many decades (henries, farads): fixed decimals
+// would lose a nanofarad or pad a henry with zeros. Every spreadsheet reads
+// the form as a number. An empty field for a value that is not finite.
+std::string SignificantText(double Value, int Digits);
+
 std::string CsvField(std::string_view Text);
 
 // The fields as one line, CR LF included.

@@ -70,7 +70,12 @@ QStringList SweepHeading(const SweepSettings &Settings, const std::vector<SweepP
                    .arg(Settings.EndHz)
                    .arg(Settings.StepHz)
                    .arg(Seconds(Settings.IntervalMs));
-  heading << QStringLiteral("kroků: %1, změřeno: %2").arg(Points.size()).arg(measured);
+  QString counts = QStringLiteral("kroků: %1, změřeno: %2").arg(Points.size()).arg(measured);
+  const auto foreign = std::count_if(Points.begin(), Points.end(),
+                                     [](const SweepPoint &p) { return p.ForeignInputHz().has_value(); });
+  if (foreign > 0)
+    counts += QStringLiteral(", jiná frekvence na vstupu: %1").arg(foreign);
+  heading << counts;
   return heading;
 }
 

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -14,10 +16,13 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLogValueAxis>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/plot/segmented_line.h"
 #include "app/plot/sweep_export.h"
@@ -27,8 +32,16 @@ namespace {
 // Dark enough to read on the chart's white ground.
 const QColor ImpedanceColor(144, 32, 144);
 const QColor PhaseColor(0, 128, 160);
+// A step heard at another frequency: greyish red, apart from both lines.
+const QColor ForeignInputColor(200, 40, 40);
 // Beyond this many steps the points' markers would only blot the line.
 constexpr size_t MarkerLimit = 200;
+// Labels for the first this many steps heard at another frequency; more
+// would cover the chart, their marks and the table still tell.
+constexpr size_t ForeignLabelLimit = 50;
+// Where the marks sit on their own axis (0..1): just above the chart's foot.
+constexpr double ForeignMarkHeight = 0.03;
+constexpr qreal ForeignMarkSize = 9.0;
 // Without a sweep's settings or points, the frequency axis shows this.
 constexpr double DefaultLowestHz = 20.0;
 constexpr double DefaultHighestHz = 1000.0;
@@ -74,6 +87,21 @@ SweepPlotWindow::SweepPlotWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) 
                                                FrequencyAxis_, OhmAxis_);
   Phase_ = std::make_unique<SegmentedLine>(Chart_, QStringLiteral("φ [°]"), PhaseColor,
                                            FrequencyAxis_, PhaseAxis_);
+  MarkAxis_ = new QValueAxis;
+  MarkAxis_->setRange(0.0, 1.0);
+  MarkAxis_->setVisible(false);
+  Chart_->addAxis(MarkAxis_, Qt::AlignLeft);
+  ForeignMarks_ = new QScatterSeries;
+  ForeignMarks_->setName(QStringLiteral("jiná frekvence na vstupu"));
+  ForeignMarks_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+  ForeignMarks_->setMarkerSize(ForeignMarkSize);
+  ForeignMarks_->setColor(ForeignInputColor);
+  ForeignMarks_->setBorderColor(ForeignInputColor);
+  Chart_->addSeries(ForeignMarks_);
+  ForeignMarks_->attachAxis(FrequencyAxis_);
+  ForeignMarks_->attachAxis(MarkAxis_);
+  // The labels follow their marks when the chart is resized.
+  connect(Chart_, &QChart::plotAreaChanged, this, [this] { PlaceForeignInputLabels(); });
 
   Model_ = new SweepTableModel(Points_, this);
   Table_ = new QTableView;
@@ -141,6 +169,7 @@ void SweepPlotWindow::BeginSweep(const SweepSettings &Settings) {
   Model_->Reset();
   Impedance_->Truncate(0);
   Phase_->Truncate(0);
+  DrawForeignInputMarks(0);
   OhmTop_ = 1.0;
   OhmAxis_->setRange(0.0, OhmTop_);
   OhmAxis_->setTickCount(6);
@@ -206,6 +235,7 @@ void SweepPlotWindow::Draw() {
   const size_t first = Pending_;
   Pending_ = NothingPending;
   DrawLines(first);
+  DrawForeignInputMarks(first);
   FitAxes(first);
   const QScrollBar *rows = Table_->verticalScrollBar();
   const bool followNewest = rows->value() == rows->maximum();
@@ -231,13 +261,16 @@ void SweepPlotWindow::DrawLines(size_t First) {
     const SweepPoint &point = Points_[i];
     const double hertz = point.FrequencyHz;
     Drawn_[i] = {};
+    // What the input heard at another frequency is no value of this one.
+    if (point.ForeignInputHz())
+      continue;
     if (const std::optional<double> z = point.Ohms()) {
       Impedance_->Set(ohms, {hertz, *z});
       Drawn_[i].Ohms = ohms++;
     }
-    if (const std::optional<PhasorReading> phasor = point.Phasor()) {
-      if (phasor->PhaseDegrees)
-        Phase_->Set(degrees, {hertz, phasor->PhaseDegrees->Value});
+    const std::optional<PhasorReading> phasor = point.Phasor();
+    if (phasor && phasor->PhaseDegrees) {
+      Phase_->Set(degrees, {hertz, phasor->PhaseDegrees->Value});
       Drawn_[i].Degrees = degrees++;
     }
   }
@@ -248,6 +281,62 @@ void SweepPlotWindow::DrawLines(size_t First) {
   Phase_->SetMarkersVisible(markers);
 }
 
+void SweepPlotWindow::DrawForeignInputMarks(size_t First) {
+  const auto kept = std::lower_bound(Foreign_.begin(), Foreign_.end(), First);
+  const int keep = static_cast<int>(kept - Foreign_.begin());
+  Foreign_.erase(kept, Foreign_.end());
+  for (size_t i = First; i < Points_.size(); ++i)
+    if (Points_[i].ForeignInputHz())
+      Foreign_.push_back(i);
+  if (ForeignMarks_->count() > keep)
+    ForeignMarks_->removePoints(keep, ForeignMarks_->count() - keep);
+  for (size_t k = static_cast<size_t>(keep); k < Foreign_.size(); ++k)
+    ForeignMarks_->append(Points_[Foreign_[k]].FrequencyHz, ForeignMarkHeight);
+
+  const size_t labels = std::min(Foreign_.size(), ForeignLabelLimit);
+  while (ForeignLabels_.size() > labels) {
+    delete ForeignLabels_.back();
+    ForeignLabels_.pop_back();
+  }
+  while (ForeignLabels_.size() < labels) {
+    auto *label = new QGraphicsSimpleTextItem(Chart_);
+    label->setBrush(ForeignInputColor);
+    // Upright, so that labels of neighbouring steps do not run into each other.
+    label->setRotation(-90.0);
+    ForeignLabels_.push_back(label);
+  }
+  for (size_t k = 0; k < labels; ++k)
+    ForeignLabels_[k]->setText(
+        QString::fromStdString(SweepForeignInputNote(*Points_[Foreign_[k]].ForeignInputHz())));
+  // The legend names the marks only while there are some; it does not lay
+  // itself out anew for a marker shown or hidden.
+  for (QLegendMarker *marker : Chart_->legend()->markers(ForeignMarks_))
+    if (marker->isVisible() != !Foreign_.empty()) {
+      marker->setVisible(!Foreign_.empty());
+      Chart_->legend()->layout()->invalidate();
+    }
+  PlaceForeignInputLabels();
+}
+
+void SweepPlotWindow::PlaceForeignInputLabels() {
+  // A label that would cover the one before it (close steps, a log axis)
+  // stays hidden; its mark and its row still tell.
+  qreal free = -std::numeric_limits<qreal>::infinity();
+  for (size_t k = 0; k < ForeignLabels_.size(); ++k) {
+    QGraphicsSimpleTextItem *label = ForeignLabels_[k];
+    const QPointF mark =
+        Chart_->mapToPosition(ForeignMarks_->at(static_cast<int>(k)), ForeignMarks_);
+    // Turned upright, the text runs up from its origin and its height lies
+    // to the right: centred over the mark, starting just above it.
+    const qreal height = label->boundingRect().height();
+    const qreal left = mark.x() - height / 2.0;
+    label->setPos(left, mark.y() - ForeignMarkSize);
+    label->setVisible(left >= free);
+    if (left >= free)
+      free = left + height;
+  }
+}
+
 void SweepPlotWindow::FitAxes(size_t First) {
   // Axes only ever widen during a sweep: a range that moved with every
   // point would relabel the axes on every redraw.
@@ -256,11 +345,13 @@ void SweepPlotWindow::FitAxes(size_t First) {
     const SweepPoint &point = Points_[i];
     lowest = lowest > 0.0 ? std::min(lowest, double(point.FrequencyHz)) : point.FrequencyHz;
     highest = std::max(highest, double(point.FrequencyHz));
+    if (point.ForeignInputHz())
+      continue;
     if (const std::optional<double> z = point.Ohms())
       ohms = std::max(ohms, *z);
-    if (const std::optional<PhasorReading> phasor = point.Phasor())
-      if (phasor->PhaseDegrees)
-        degrees = std::max(degrees, std::abs(phasor->PhaseDegrees->Value));
+    const std::optional<PhasorReading> phasor = point.Phasor();
+    if (phasor && phasor->PhaseDegrees)
+      degrees = std::max(degrees, std::abs(phasor->PhaseDegrees->Value));
   }
   if (lowest != LowestHz_ || highest != HighestHz_) {
     LowestHz_ = lowest;
@@ -295,6 +386,7 @@ void SweepPlotWindow::ShowFrequencyRange(bool Anew) {
       linear->applyNiceNumbers();
     }
   }
+  PlaceForeignInputLabels();
 }
 
 void SweepPlotWindow::UseFrequencyAxis(bool Log) {
@@ -317,6 +409,8 @@ void SweepPlotWindow::UseFrequencyAxis(bool Log) {
   if (Impedance_) {
     Impedance_->SetXAxis(axis);
     Phase_->SetXAxis(axis);
+    ForeignMarks_->detachAxis(old);
+    ForeignMarks_->attachAxis(axis);
   }
   if (old) {
     Chart_->removeAxis(old);

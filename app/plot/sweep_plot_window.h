@@ -2,7 +2,9 @@
 // The window "průběh rozmítání": draws a sweep point by point (|Z| and the
 // phase φ against frequency, each on an axis of its own), lists the steps in
 // a table (a step without a clean buffer reads "bez měření") and exports the
-// sweep as CSV or as a PNG or SVG picture.
+// sweep as CSV or as a PNG or SVG picture. A step whose input heard another
+// frequency than the one played is no point of either line: a mark at the
+// foot of the chart says what the input heard ("vstup 1000 Hz").
 //
 // It costs the measurement little: a new or changed point only marks what is
 // to be drawn, and the drawing happens a few times a second at most, never
@@ -21,7 +23,9 @@ class QAbstractAxis;
 class QChart;
 class QChartView;
 class QCheckBox;
+class QGraphicsSimpleTextItem;
 class QPushButton;
+class QScatterSeries;
 class QTableView;
 class QTimer;
 class QValueAxis;
@@ -63,6 +67,12 @@ public:
   QTableView *Table() const { return Table_; }
   const SegmentedLine &ImpedanceLine() const { return *Impedance_; }
   const SegmentedLine &PhaseLine() const { return *Phase_; }
+  // The marks of the steps whose input heard another frequency, at their
+  // played frequencies, and the labels of the first of them.
+  const QScatterSeries &ForeignInputMarks() const { return *ForeignMarks_; }
+  const std::vector<QGraphicsSimpleTextItem *> &ForeignInputLabels() const {
+    return ForeignLabels_;
+  }
 
   // Delay between a change and its drawing: a few redraws a second at most.
   static constexpr int RedrawDelayMs = 500;
@@ -75,6 +85,8 @@ private:
   void Changed(size_t Index);
   void Draw();
   void DrawLines(size_t First);
+  void DrawForeignInputMarks(size_t First);
+  void PlaceForeignInputLabels();
   void FitAxes(size_t First);
   // Anew: fitted to the steps; else only widened when a step leaves it.
   void ShowFrequencyRange(bool Anew);
@@ -110,6 +122,13 @@ private:
   QValueAxis *PhaseAxis_ = nullptr;
   std::unique_ptr<SegmentedLine> Impedance_;
   std::unique_ptr<SegmentedLine> Phase_;
+  // The steps marked as heard at another frequency, in order, and their
+  // marks on an axis of their own (hidden, 0..1), so that they sit at the
+  // chart's foot whatever |Z| does.
+  std::vector<size_t> Foreign_;
+  QValueAxis *MarkAxis_ = nullptr;
+  QScatterSeries *ForeignMarks_ = nullptr;
+  std::vector<QGraphicsSimpleTextItem *> ForeignLabels_;
   // The ranges the axes show now, widened as points need it.
   double OhmTop_ = 0.0;
   double PhaseLimit_ = 0.0;

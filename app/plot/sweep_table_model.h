@@ -1,6 +1,7 @@
 #pragma once
 // The table of the plot window: one row per sweep step, read straight from
-// the window's points. Rows are only ever added at the end, or all dropped
+// the window's points; a value there is no reading of shows "—", and a step
+// whose input heard another frequency is greyed and says which. Rows are only ever added at the end, or all dropped
 // for a new sweep, so the view grows by rows and repaints only what changed.
 
 #include <QAbstractTableModel>
@@ -11,7 +12,19 @@
 class SweepTableModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  enum Column { Frequency, Volts, Milliamperes, Degrees, Ohms, Resistance, Reactance, Note, Columns };
+  enum Column {
+    Frequency,
+    Volts,
+    Milliamperes,
+    Degrees,
+    Ohms,
+    Resistance,
+    Reactance,
+    Inductance,
+    Capacitance,
+    Note,
+    Columns
+  };
 
   explicit SweepTableModel(const std::vector<SweepPoint> &Points, QObject *Parent = nullptr);
 
@@ -32,3 +45,6 @@ private:
 
 // The text of one cell, as the table shows it.
 QString SweepCellText(const SweepPoint &Point, int Column);
+
+// What a cell shows where there is no reading.
+extern const QString NoReadingText;

@@ -259,7 +259,7 @@ void SweepLoop::SweepGivesOnePointPerStepFromItsOwnTone() {
   for (size_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(frequencies[k]);
     const auto &row = rows[k + 1];
-    ASSERT_EQ(row.size(), 11u);
+    ASSERT_EQ(row.size(), 13u);
     EXPECT_EQ(row[0], std::to_string(frequencies[k]));
     // A one-second step holds three to five clean buffers; a gap in the
     // tone (the output ran dry on a loaded machine) spoils those that heard it.
@@ -267,7 +267,7 @@ void SweepLoop::SweepGivesOnePointPerStepFromItsOwnTone() {
     if (!points[k].Measured())
       continue;
     // The meters' readings, with their smoothing.
-    const double volts = std::stod(row[8]) * 1000, amps = std::stod(row[9]) * 1000;
+    const double volts = std::stod(row[10]) * 1000, amps = std::stod(row[11]) * 1000;
     // Within 0.3 % of the model: the server's resampling from the output's
     // 22050 frames/s to the input's 44100 and the buffer's phase move a
     // reading by less than 0.05 %; one buffer of the neighbouring step's
@@ -276,10 +276,10 @@ void SweepLoop::SweepGivesOnePointPerStepFromItsOwnTone() {
     EXPECT_NEAR(amps, model[k].second, model[k].second * 0.003);
     // |Z| from the phasors U1 / I1 where the buffers had them, else from the
     // meters.
-    if (row[10] == SweepOhmsFromMetersNote) {
+    if (row[12] == SweepOhmsFromMetersNote) {
       EXPECT_NEAR(std::stod(row[5]), volts / amps, volts / amps * 1e-3);
     } else {
-      EXPECT_EQ(row[10], "");
+      EXPECT_EQ(row[12], "");
       const double z = std::stod(row[2]) / std::stod(row[3]);
       EXPECT_NEAR(std::stod(row[5]), z, z * 1e-3);
     }

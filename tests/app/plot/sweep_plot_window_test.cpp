@@ -1,6 +1,7 @@
 // The sweep's plot window: drawn by adding to what is drawn, only while
 // seen, and exported whole or not at all.
 #include <QDir>
+#include <QGraphicsSimpleTextItem>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -11,8 +12,10 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -27,22 +30,17 @@ namespace {
 const SweepSettings Settings{100, 200, 10, 1000, 0};
 
 // Step k of a sweep over a 10 Ω resistor, heard by Buffers buffers; without
-// a phasor when Phasor is false.
-SweepPoint ResistorStep(int k, int Buffers = 3, bool Phasor = true) {
+// a phasor when Phasor is false. Played at Hertz (100 + 10 k unless given),
+// heard at InputHz (the played frequency unless given).
+SweepPoint ResistorStep(int k, int Buffers = 3, bool Phasor = true, int32_t Hertz = 0,
+                        double InputHz = 0.0) {
   SweepPoint p;
   p.Step = k;
-  p.FrequencyHz = 100 + 10 * k;
-  p.Buffers = Buffers;
-  p.VoltsSum = Buffers * 0.45;
-  p.AmperesSum = Buffers * 0.05;
-  if (Phasor && Buffers > 0) {
-    p.PhasorBuffers = Buffers;
-    p.PhasorFrequencySum = Buffers * p.FrequencyHz;
-    p.PhasorVoltsSum = Buffers * 0.5;
-    p.PhasorAmperesSum = Buffers * 0.05;
-    p.PowerRealSum = Buffers * 0.025;
-    p.PowerImaginarySum = 0.0;
-  }
+  p.FrequencyHz = Hertz > 0 ? Hertz : 100 + 10 * k;
+  const PhasorReading reading{InputHz > 0.0 ? InputHz : p.FrequencyHz, MeasuredValue{0.5, 1e-4},
+                              MeasuredValue{0.05, 1e-5}, MeasuredValue{0.0, 0.01}};
+  for (int b = 0; b < Buffers; ++b)
+    p.AddBuffer(0.45, 0.05, Phasor ? std::optional<PhasorReading>(reading) : std::nullopt);
   return p;
 }
 
@@ -101,9 +99,7 @@ TEST(SweepPlotWindow, TwentyThousandStepsAreAppendedNeverRebuilt) {
   watchNewPieces();
   for (int k = 0; k < Steps; ++k) {
     for (int buffers = 0; buffers <= 3; ++buffers) {
-      SweepPoint point = ResistorStep(k, buffers);
-      point.FrequencyHz = 20 + k;
-      window.ShowPoint(k, point);
+      window.ShowPoint(k, ResistorStep(k, buffers, true, 20 + k));
     }
     if (k % 7 == 6) {
       window.DrawPending();
@@ -140,9 +136,9 @@ TEST(SweepPlotWindow, DrawsNothingWhileHiddenAndWhatWaitsWhenShownOrAfterAMoment
   EXPECT_EQ(window.PhaseLine().Count(), 1) << "the meters give |Z| but no phase";
   ASSERT_EQ(window.Table()->model()->rowCount(), 3);
   const std::pair<int, std::vector<const char *>> rows[] = {
-      {0, {"100", "0.5000", "50.000", "0.0", "10", "10", "0", ""}},
-      {1, {"110", "", "", "", "", "", "", "bez měření"}},
-      {2, {"120", "", "", "", "9", "", "", "|Z| z voltmetru a ampérmetru"}},
+      {0, {"100", "0.5000", "50.000", "0.0", "10", "10", "0", "—", "—", ""}},
+      {1, {"110", "—", "—", "—", "—", "—", "—", "—", "—", "bez měření"}},
+      {2, {"120", "—", "—", "—", "9", "—", "—", "—", "—", "|Z| z voltmetru a ampérmetru"}},
   };
   for (const auto &[row, texts] : rows)
     for (int column = 0; column < SweepTableModel::Columns; ++column)
@@ -154,6 +150,61 @@ TEST(SweepPlotWindow, DrawsNothingWhileHiddenAndWhatWaitsWhenShownOrAfterAMoment
   EXPECT_EQ(window.ImpedanceLine().Count(), 2);
   EXPECT_TRUE(WaitFor([&] { return window.ImpedanceLine().Count() == 3; }, 5000));
   EXPECT_EQ(window.Table()->model()->rowCount(), 4);
+}
+
+// A step whose input heard another frequency keeps its row, marked, but is
+// no point of either line: a mark at its played frequency says what the
+// input heard. Once the step reads its own tone it is drawn like any other.
+TEST(SweepPlotWindow, AStepHeardAtAnotherFrequencyIsMarkedAndNotDrawn) {
+  SweepPlotWindow window;
+  window.resize(1100, 500);
+  window.show();
+  window.BeginSweep(Settings);
+  window.ShowPoint(0, ResistorStep(0));
+  window.ShowPoint(1, ResistorStep(1, 3, true, 0, 3000.0));
+  SweepPoint capacitor;
+  capacitor.Step = 2;
+  capacitor.FrequencyHz = 120;
+  capacitor.AddBuffer(0.45, 0.05, PhasorReading{120, MeasuredValue{0.5, 1e-4},
+                                                MeasuredValue{0.05, 1e-5}, MeasuredValue{-90, 0.01}});
+  window.ShowPoint(2, capacitor);
+  window.DrawPending();
+
+  const auto drawnAt = [](const SegmentedLine &Line) {
+    std::vector<double> hertz;
+    for (int i = 0; i < Line.Count(); ++i)
+      hertz.push_back(Line.At(i).x());
+    return hertz;
+  };
+  EXPECT_EQ(drawnAt(window.ImpedanceLine()), (std::vector<double>{100, 120}));
+  EXPECT_EQ(drawnAt(window.PhaseLine()), (std::vector<double>{100, 120}));
+  ASSERT_EQ(window.ForeignInputMarks().count(), 1);
+  EXPECT_EQ(window.ForeignInputMarks().at(0).x(), 110.0);
+  ASSERT_EQ(window.ForeignInputLabels().size(), 1u);
+  EXPECT_EQ(window.ForeignInputLabels()[0]->text(), QStringLiteral("vstup 3000 Hz"));
+  EXPECT_TRUE(window.ForeignInputLabels()[0]->isVisible());
+  const QRectF plot = window.Chart()->plotArea();
+  const QPointF label = window.ForeignInputLabels()[0]->pos();
+  EXPECT_TRUE(plot.left() < label.x() && label.x() < plot.center().x() && label.y() <= plot.bottom())
+      << "over the mark at 110 Hz, in the chart's left half";
+
+  EXPECT_EQ(Cell(window, 1, SweepTableModel::Ohms), QStringLiteral("10")) << "the table keeps it";
+  EXPECT_EQ(Cell(window, 1, SweepTableModel::Note), QStringLiteral("vstup 3000 Hz"));
+  EXPECT_EQ(Cell(window, 2, SweepTableModel::Capacitance), QStringLiteral("132.6 µF"));
+  EXPECT_EQ(Cell(window, 2, SweepTableModel::Inductance), QStringLiteral("—"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(window.ExportCsv(dir.filePath("a.csv")));
+  EXPECT_TRUE(Contents(dir.filePath("a.csv")).contains(",vstup 3000 Hz\r\n"));
+  // For a look by a person.
+  if (const char *keep = std::getenv("TZ4_KEEP_PLOT_WINDOW"))
+    window.grab().save(QString::fromLocal8Bit(keep));
+
+  window.ShowPoint(1, ResistorStep(1));
+  window.DrawPending();
+  EXPECT_EQ(drawnAt(window.ImpedanceLine()), (std::vector<double>{100, 110, 120}));
+  EXPECT_EQ(window.ForeignInputMarks().count(), 0);
+  EXPECT_TRUE(window.ForeignInputLabels().empty());
+  EXPECT_EQ(Cell(window, 1, SweepTableModel::Note), QString());
 }
 
 TEST(SweepPlotWindow, ExportButtonsWaitForASweepStep) {

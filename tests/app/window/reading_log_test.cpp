@@ -58,7 +58,7 @@ TEST(ReadingLogWindow, TheCaptionShowsTheLogAndRowsFromAStandInInputAreMarked) {
 
   const QStringList lines = Lines(path);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(",X [Ω],náhradní vstup")));
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(",C [F],náhradní vstup")));
   const qsizetype columns = lines[0].count(QLatin1Char(','));
   for (int r : {1, 2})
     EXPECT_EQ(lines[r].count(QLatin1Char(',')), columns) << lines[r].toStdString();
