@@ -180,9 +180,15 @@ std::vector<RemoteSweepPoint> InstrumentRemote::SweepPoints() const {
     if (!point.Measured())
       continue;
     // The fundamental's U1 and I1, true across frequency, as the plot
-    // shows them; the meters' readings only where no buffer had a tone.
-    if (const std::optional<PhasorReading> phasor = point.Phasor())
-      points.push_back({point.FrequencyHz, phasor->Volts, phasor->Amperes, point.Ohms()});
+    // shows them (not a number for a channel without a tone); the meters'
+    // readings only where no buffer had a tone.
+    if (const std::optional<PhasorReading> phasor = point.Phasor()) {
+      const auto value = [](const std::optional<MeasuredValue> &Measured) {
+        return Measured ? std::optional(Measured->Value) : std::nullopt;
+      };
+      points.push_back({point.FrequencyHz, value(phasor->Volts), value(phasor->Amperes),
+                        point.Ohms()});
+    }
     else
       points.push_back({point.FrequencyHz, point.Volts(), point.Amperes(), point.Ohms()});
   }

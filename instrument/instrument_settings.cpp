@@ -152,9 +152,9 @@ QString TInstrument::CalibrateSource(const QString &TrueValue) {
 QString TInstrument::UseChannelPhase(double Degrees) {
   ProcessState &s = State();
   // The reading on show follows at once, not only from the next buffer.
-  if (s.Fundamental && s.Fundamental->PhaseKnown)
-    s.Fundamental->PhaseDegrees =
-        WrappedDegrees(s.Fundamental->PhaseDegrees + s.ChannelPhaseDegrees - Degrees);
+  if (s.Fundamental && s.Fundamental->PhaseKnown())
+    s.Fundamental->PhaseDegrees->Value =
+        WrappedDegrees(s.Fundamental->PhaseDegrees->Value + s.ChannelPhaseDegrees - Degrees);
   s.ChannelPhaseDegrees = Degrees;
   if (Settings_)
     Settings_->Write(ChannelPhaseKey, MultiplierText(Degrees));
@@ -172,10 +172,10 @@ QString TInstrument::CalibrateChannelPhase(const QString &TruePhase) {
     wanted = *typed;
   }
   const std::optional<PhasorReading> &f = State().Fundamental;
-  if (!f || !f->PhaseKnown)
+  if (!f || !f->PhaseKnown())
     return QStringLiteral("Fázi nelze změřit: na vstupu musí být napětí i proud. Zapojte "
                           "rezistor, pusťte jím proud a zkuste to znovu.");
-  return UseChannelPhase(ChannelPhaseFor(f->PhaseDegrees, State().ChannelPhaseDegrees, wanted));
+  return UseChannelPhase(ChannelPhaseFor(f->PhaseDegrees->Value, State().ChannelPhaseDegrees, wanted));
 }
 
 SettingsKeeping TInstrument::ChooseInputDevice(const std::string &Name) {

@@ -44,16 +44,16 @@ PhasorReading CalibratedPhasorReading(const FundamentalPhasors &Phasors,
 
   PhasorReading reading;
   reading.FrequencyHz = Phasors.FrequencyHz;
-  reading.Volts = Phasors.Voltage == 0.0
-                      ? 0.0
-                      : std::max(0.0, VoltageAboveZeroPoint(voltageRms, Calibration.VoltageGain)) /
-                            MillisPerUnit;
-  reading.Amperes = currentRms * Calibration.CurrentGain / MillisPerUnit;
-  reading.PhaseKnown = Phasors.Voltage != 0.0 && Phasors.Current != 0.0;
-  if (reading.PhaseKnown) {
+  if (Phasors.Voltage != 0.0)
+    reading.Volts = MeasuredValue{
+        std::max(0.0, VoltageAboveZeroPoint(voltageRms, Calibration.VoltageGain)) / MillisPerUnit,
+        0.0};
+  if (Phasors.Current != 0.0)
+    reading.Amperes = MeasuredValue{currentRms * Calibration.CurrentGain / MillisPerUnit, 0.0};
+  if (reading.Volts && reading.Amperes) {
     const double radians = std::arg(Phasors.Voltage) - std::arg(Phasors.Current);
-    reading.PhaseDegrees =
-        WrappedDegrees(radians * 180.0 / std::numbers::pi - Calibration.ChannelPhaseDegrees);
+    reading.PhaseDegrees = MeasuredValue{
+        WrappedDegrees(radians * 180.0 / std::numbers::pi - Calibration.ChannelPhaseDegrees), 0.0};
   }
   return reading;
 }

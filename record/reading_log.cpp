@@ -28,15 +28,12 @@ void AppendFundamental(const std::optional<PhasorReading> &F, std::vector<std::s
     Fields.insert(Fields.end(), 9, std::string());
     return;
   }
-  const auto phased = [&](double Value, int Decimals) {
-    return F->PhaseKnown ? DecimalText(Value, Decimals) : std::string();
-  };
   Fields.push_back(DecimalText(F->FrequencyHz, InputFrequencyDecimals));
-  Fields.push_back(DecimalText(F->Volts, VoltDecimals));
-  Fields.push_back(DecimalText(F->Amperes, AmpereDecimals));
-  Fields.push_back(phased(F->PhaseDegrees, PhaseDecimals));
-  Fields.push_back(DecimalText(F->ActivePowerWatts(), PowerDecimals));
-  Fields.push_back(phased(F->PowerFactor(), PowerFactorDecimals));
+  Fields.push_back(OptionalDecimal(F->Volts ? std::optional(F->Volts->Value) : std::nullopt, VoltDecimals));
+  Fields.push_back(OptionalDecimal(F->Amperes ? std::optional(F->Amperes->Value) : std::nullopt, AmpereDecimals));
+  Fields.push_back(OptionalDecimal(F->PhaseDegrees ? std::optional(F->PhaseDegrees->Value) : std::nullopt, PhaseDecimals));
+  Fields.push_back(OptionalDecimal(F->ActivePowerWatts(), PowerDecimals));
+  Fields.push_back(OptionalDecimal(F->PowerFactor(), PowerFactorDecimals));
   Fields.push_back(OptionalDecimal(F->ImpedanceOhms(), OhmDecimals));
   Fields.push_back(OptionalDecimal(F->ResistanceOhms(), OhmDecimals));
   Fields.push_back(OptionalDecimal(F->ReactanceOhms(), OhmDecimals));

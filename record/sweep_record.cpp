@@ -32,12 +32,12 @@ std::optional<PhasorReading> SweepPoint::Phasor() const {
     return std::nullopt;
   PhasorReading mean;
   mean.FrequencyHz = PhasorFrequencySum / PhasorBuffers;
-  mean.Volts = PhasorVoltsSum / PhasorBuffers;
-  mean.Amperes = PhasorAmperesSum / PhasorBuffers;
+  mean.Volts = MeasuredValue{PhasorVoltsSum / PhasorBuffers, 0.0};
+  mean.Amperes = MeasuredValue{PhasorAmperesSum / PhasorBuffers, 0.0};
   double degrees = std::atan2(PowerImaginarySum, PowerRealSum) * DegreesPerRadian;
   if (degrees <= -180.0)
     degrees += 360.0;
-  mean.PhaseDegrees = degrees;
+  mean.PhaseDegrees = MeasuredValue{degrees, 0.0};
   return mean;
 }
 
@@ -77,12 +77,12 @@ std::optional<size_t> SweepRecord::Add(const ToneTag &Tone, double Volts, double
     point.Buffers += 1;
     point.VoltsSum += Volts;
     point.AmperesSum += Amperes;
-    if (Phasor) {
-      const double apparent = Phasor->Volts * Phasor->Amperes;
+    if (Phasor && Phasor->PhaseKnown()) {
+      const double apparent = Phasor->Volts->Value * Phasor->Amperes->Value;
       point.PhasorBuffers += 1;
       point.PhasorFrequencySum += Phasor->FrequencyHz;
-      point.PhasorVoltsSum += Phasor->Volts;
-      point.PhasorAmperesSum += Phasor->Amperes;
+      point.PhasorVoltsSum += Phasor->Volts->Value;
+      point.PhasorAmperesSum += Phasor->Amperes->Value;
       point.PowerRealSum += apparent * std::cos(Phasor->PhaseRadians());
       point.PowerImaginarySum += apparent * std::sin(Phasor->PhaseRadians());
     }
@@ -108,9 +108,9 @@ std::vector<std::string> SweepTableRow(const SweepPoint &Point) {
   std::optional<double> hertz, volts, amperes, degrees, resistance, reactance;
   if (phasor) {
     hertz = phasor->FrequencyHz;
-    volts = phasor->Volts;
-    amperes = phasor->Amperes;
-    degrees = phasor->PhaseDegrees;
+    volts = phasor->Volts->Value;
+    amperes = phasor->Amperes->Value;
+    degrees = phasor->PhaseDegrees->Value;
     resistance = phasor->ResistanceOhms();
     reactance = phasor->ReactanceOhms();
   }

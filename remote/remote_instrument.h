@@ -42,8 +42,9 @@ struct RemoteSweepSettings {
 // One measured step of the running or the last sweep.
 struct RemoteSweepPoint {
   int32_t FrequencyHz = 0;
-  double Volts = 0.0;
-  double Amperes = 0.0;
+  // None where the step's buffers gave no reading of that channel.
+  std::optional<double> Volts;
+  std::optional<double> Amperes;
   std::optional<double> Ohms;  // |Z| = U / I; none without a current
 };
 

@@ -243,8 +243,8 @@ bool ScpiExecutor::RunUnit(const ScpiParsedUnit &Unit) {
     for (const RemoteSweepPoint &point : in.SweepPoints()) {
       if (!list.empty())
         list += ',';
-      list += ScpiIntegerText(point.FrequencyHz) + "," + PairText(point.Volts, point.Amperes) +
-              "," + ScpiNumberText(point.Ohms);
+      list += ScpiIntegerText(point.FrequencyHz) + "," + ScpiNumberText(point.Volts) + "," +
+              ScpiNumberText(point.Amperes) + "," + ScpiNumberText(point.Ohms);
     }
     Answer(list);
     break;

@@ -236,7 +236,8 @@ void SweepPlotWindow::DrawLines(size_t First) {
       Drawn_[i].Ohms = ohms++;
     }
     if (const std::optional<PhasorReading> phasor = point.Phasor()) {
-      Phase_->Set(degrees, {hertz, phasor->PhaseDegrees});
+      if (phasor->PhaseDegrees)
+        Phase_->Set(degrees, {hertz, phasor->PhaseDegrees->Value});
       Drawn_[i].Degrees = degrees++;
     }
   }
@@ -258,7 +259,8 @@ void SweepPlotWindow::FitAxes(size_t First) {
     if (const std::optional<double> z = point.Ohms())
       ohms = std::max(ohms, *z);
     if (const std::optional<PhasorReading> phasor = point.Phasor())
-      degrees = std::max(degrees, std::abs(phasor->PhaseDegrees));
+      if (phasor->PhaseDegrees)
+        degrees = std::max(degrees, std::abs(phasor->PhaseDegrees->Value));
   }
   if (lowest != LowestHz_ || highest != HighestHz_) {
     LowestHz_ = lowest;

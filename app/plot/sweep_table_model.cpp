@@ -18,11 +18,15 @@ QString SweepCellText(const SweepPoint &Point, int Column) {
   const std::optional<PhasorReading> phasor = Point.Phasor();
   switch (Column) {
     case SweepTableModel::Volts:
-      return phasor ? QString::number(phasor->Volts, 'f', 4) : QString();
+      return phasor && phasor->Volts ? QString::number(phasor->Volts->Value, 'f', 4) : QString();
     case SweepTableModel::Milliamperes:
-      return phasor ? QString::number(phasor->Amperes * MilliamperesPerAmpere, 'f', 3) : QString();
+      return phasor && phasor->Amperes
+                 ? QString::number(phasor->Amperes->Value * MilliamperesPerAmpere, 'f', 3)
+                 : QString();
     case SweepTableModel::Degrees:
-      return phasor ? QString::number(phasor->PhaseDegrees, 'f', 1) : QString();
+      return phasor && phasor->PhaseDegrees
+                 ? QString::number(phasor->PhaseDegrees->Value, 'f', 1)
+                 : QString();
     case SweepTableModel::Ohms:
       return Number(Point.Ohms(), 'g', 4);
     case SweepTableModel::Resistance:

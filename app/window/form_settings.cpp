@@ -49,8 +49,8 @@ void TForm1::kalibrace1Click(QObject *) {
     rows.push_back({QStringLiteral("fázový posun kanálů"), QStringLiteral("°"),
                     [this] {
                       const std::optional<PhasorReading> &f = State().Fundamental;
-                      return f && f->PhaseKnown ? QStringLiteral("φ = ") +
-                                                      DegreesShown(f->PhaseDegrees)
+                      return f && f->PhaseKnown() ? QStringLiteral("φ = ") +
+                                                      DegreesShown(f->PhaseDegrees->Value)
                                                 : QStringLiteral("φ = —");
                     },
                     [this] { return DegreesShown(State().ChannelPhaseDegrees); },

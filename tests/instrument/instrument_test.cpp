@@ -71,8 +71,8 @@ TEST(Instrument, ReadsEachBufferAsTheWindowDoes) {
     EXPECT_EQ(h.GainReduced, w.GainReduced);
     ASSERT_EQ(h.Fundamental.has_value(), w.Fundamental.has_value());
     if (h.Fundamental) {
-      EXPECT_EQ(h.Fundamental->Volts, w.Fundamental->Volts);
-      EXPECT_EQ(h.Fundamental->PhaseDegrees, w.Fundamental->PhaseDegrees);
+      EXPECT_EQ(h.Fundamental->Volts->Value, w.Fundamental->Volts->Value);
+      EXPECT_EQ(h.Fundamental->PhaseDegrees->Value, w.Fundamental->PhaseDegrees->Value);
     }
     EXPECT_EQ(headless.Readings, static_cast<int>(i + 1));
     levels.push_back(h.GainReduced);

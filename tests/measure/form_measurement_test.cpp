@@ -169,7 +169,7 @@ TEST(Measurement, TheAmmeterStaysAcrossTheLevelSwitch) {
     ASSERT_TRUE(f.S().Fundamental);
     if (before == 0.0) {
       before = f.S().CurrentValue;
-      fundamentalBefore = f.S().Fundamental->Amperes;
+      fundamentalBefore = f.S().Fundamental->Amperes->Value;
     }
     if (f.S().GainReduced != level) {
       // The buffer of the switch itself: recorded at the old level, read
@@ -179,8 +179,8 @@ TEST(Measurement, TheAmmeterStaysAcrossTheLevelSwitch) {
       continue;
     }
     EXPECT_NEAR(f.S().CurrentValue, before, 0.02 * before);
-    EXPECT_NEAR(f.S().Fundamental->Amperes, fundamentalBefore, 0.02 * fundamentalBefore);
-    EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, -57.3, 0.1);
+    EXPECT_NEAR(f.S().Fundamental->Amperes->Value, fundamentalBefore, 0.02 * fundamentalBefore);
+    EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, -57.3, 0.1);
   }
   EXPECT_EQ(switches, 2);
 }
@@ -194,17 +194,17 @@ TEST(Measurement, TheFundamentalIsMeasuredOncePerBufferAndGoesWithTheInput) {
   f.Access().Pass();
   ASSERT_TRUE(f.S().Fundamental);
   EXPECT_NEAR(f.S().Fundamental->FrequencyHz, 1000, 0.1);
-  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, -57.3, 0.1);
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, -57.3, 0.1);
   // 12000 counts are 212.9 mV at the full level (the voltmeter reads less
   // at 1 kHz: its filter); 9000 counts 129.6 mA at start-up's 0.0288.
-  EXPECT_NEAR(f.S().Fundamental->Volts, 0.2129, 0.0005);
-  EXPECT_NEAR(f.S().Fundamental->Amperes, 0.1296, 0.0002);
+  EXPECT_NEAR(f.S().Fundamental->Volts->Value, 0.2129, 0.0005);
+  EXPECT_NEAR(f.S().Fundamental->Amperes->Value, 0.1296, 0.0002);
   EXPECT_LT(f.S().VoltageValue, 0.95 * 212.9);
 
   // Further passes over the same buffer leave it alone.
-  f.S().Fundamental->Volts = -1;
+  f.S().Fundamental->Volts->Value = -1;
   f.Access().Pass();
-  EXPECT_EQ(f.S().Fundamental->Volts, -1);
+  EXPECT_EQ(f.S().Fundamental->Volts->Value, -1);
 
   // A lost input is silence: no reading.
   f.In->Lose();

@@ -188,6 +188,9 @@ MeterReadings Meters(const Samples &In, double VoltageGain, double CurrentGain) 
           CurrentValueOf(c.SumOfSquares, c.Count, CurrentGain)};
 }
 
+// A reading's value, 0 where there is none.
+double ValueOr0(const std::optional<MeasuredValue> &V) { return V ? V->Value : 0.0; }
+
 PhasorReading Reading(const Tone &T, const PhasorCalibration &C) {
   const auto p = Measure(*Buffer(T));
   EXPECT_TRUE(p);
@@ -224,10 +227,10 @@ TEST(PhasorCalibration, AtFiftyHertzTheReadingsEqualTheMeters) {
         const Tone t{50, amplitude, amplitude, 0.4, 2 * Pi * k / Starts};
         const MeterReadings meters = Meters(*Buffer(t), level.VoltageGain, level.CurrentGain);
         const PhasorReading r = Reading(t, {level.VoltageGain, level.CurrentGain, 0});
-        EXPECT_NEAR(r.Volts * 1000, meters.Millivolts, 5e-3 * meters.Millivolts) << k;
-        EXPECT_NEAR(r.Amperes * 1000, meters.Milliamperes, 5e-3 * meters.Milliamperes) << k;
-        voltageRatio += r.Volts * 1000 / meters.Millivolts / Starts;
-        currentRatio += r.Amperes * 1000 / meters.Milliamperes / Starts;
+        EXPECT_NEAR(ValueOr0(r.Volts) * 1000, meters.Millivolts, 5e-3 * meters.Millivolts) << k;
+        EXPECT_NEAR(ValueOr0(r.Amperes) * 1000, meters.Milliamperes, 5e-3 * meters.Milliamperes) << k;
+        voltageRatio += ValueOr0(r.Volts) * 1000 / meters.Millivolts / Starts;
+        currentRatio += ValueOr0(r.Amperes) * 1000 / meters.Milliamperes / Starts;
       }
       EXPECT_NEAR(voltageRatio, 1.0, 1.5e-3);
       EXPECT_NEAR(currentRatio, 1.0, 1.5e-3);
@@ -240,10 +243,10 @@ TEST(PhasorCalibration, SameReadingsFromTwentyHertzToTenKilohertz) {
   for (double f : {20.0, 100.0, 1000.0, 5000.0, 10000.0}) {
     SCOPED_TRACE(f);
     const PhasorReading r = Reading({f, 12000, 9000, 1.0}, full);
-    EXPECT_NEAR(r.Volts, at50.Volts, 1e-3 * at50.Volts);
-    EXPECT_NEAR(r.Amperes, at50.Amperes, 1e-3 * at50.Amperes);
-    EXPECT_NEAR(r.PhaseDegrees, -57.296, 0.05);
-    EXPECT_NEAR(*r.ImpedanceOhms(), at50.Volts / at50.Amperes, 2e-3 * *at50.ImpedanceOhms());
+    EXPECT_NEAR(ValueOr0(r.Volts), ValueOr0(at50.Volts), 1e-3 * ValueOr0(at50.Volts));
+    EXPECT_NEAR(ValueOr0(r.Amperes), ValueOr0(at50.Amperes), 1e-3 * ValueOr0(at50.Amperes));
+    EXPECT_NEAR(ValueOr0(r.PhaseDegrees), -57.296, 0.05);
+    EXPECT_NEAR(*r.ImpedanceOhms(), ValueOr0(at50.Volts) / ValueOr0(at50.Amperes), 2e-3 * *at50.ImpedanceOhms());
   }
 }
 
@@ -267,24 +270,24 @@ TEST(PhasorCalibration, PhaseOffsetZeroPointAndMissingChannels) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     const PhasorReading r = Reading(c.T, {0.865, 0.03, c.ChannelPhase});
-    EXPECT_NEAR(r.Volts, c.Volts, 1e-3 * c.Volts);
-    EXPECT_NEAR(r.Amperes, c.Amperes, 1e-3 * c.Amperes);
-    EXPECT_EQ(r.PhaseKnown, c.PhaseKnown);
-    EXPECT_NEAR(r.PhaseDegrees, c.Phase, 0.05);
+    EXPECT_NEAR(ValueOr0(r.Volts), c.Volts, 1e-3 * c.Volts);
+    EXPECT_NEAR(ValueOr0(r.Amperes), c.Amperes, 1e-3 * c.Amperes);
+    EXPECT_EQ(r.PhaseKnown(), c.PhaseKnown);
+    EXPECT_NEAR(ValueOr0(r.PhaseDegrees), c.Phase, 0.05);
   }
 }
 
 TEST(PhasorReading, ImpedanceAndItsSeriesEquivalent) {
-  PhasorReading capacitive{1000, 1.0, 0.01, -45.0};
+  PhasorReading capacitive{1000, MeasuredValue{1.0}, MeasuredValue{0.01}, MeasuredValue{-45.0}};
   EXPECT_NEAR(*capacitive.ImpedanceOhms(), 100, 1e-9);
   EXPECT_NEAR(*capacitive.ResistanceOhms(), 70.7107, 1e-4);
   EXPECT_NEAR(*capacitive.ReactanceOhms(), -70.7107, 1e-4);
   EXPECT_NEAR(*capacitive.SeriesCapacitanceFarads(), 2.2508e-6, 1e-9);
   EXPECT_FALSE(capacitive.SeriesInductanceHenries());
-  PhasorReading inductive{50, 1.0, 0.01, 90.0};
+  PhasorReading inductive{50, MeasuredValue{1.0}, MeasuredValue{0.01}, MeasuredValue{90.0}};
   EXPECT_NEAR(*inductive.SeriesInductanceHenries(), 0.31831, 1e-5);
   EXPECT_FALSE(inductive.SeriesCapacitanceFarads());
-  PhasorReading open{50, 1.0, 0.0, 0.0, false};
+  PhasorReading open{50, MeasuredValue{1.0}, std::nullopt, std::nullopt};
   EXPECT_FALSE(open.ImpedanceOhms());
   EXPECT_FALSE(open.ReactanceOhms());
   EXPECT_FALSE(open.SeriesCapacitanceFarads());

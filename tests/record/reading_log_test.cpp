@@ -16,12 +16,12 @@ TEST(ReadingLog, TheFundamentalsColumnsFollowTheMetersAndStayEmptyWithoutAReadin
     std::vector<std::string> Fields;  // the fundamental's nine
   } cases[] = {
       {"capacitive",
-       PhasorReading{1000.25, 0.2, 0.004, -60.0},
+       PhasorReading{1000.25, MeasuredValue{0.2}, MeasuredValue{0.004}, MeasuredValue{-60.0}},
        {"1000.250", "0.200000", "0.0040000", "-60.00", "0.000400000", "0.5000", "50.0000",
         "25.0000", "-43.3013"}},
       {"no current: no impedance",
-       PhasorReading{50, 0.2, 0.0, 0.0, false},
-       {"50.000", "0.200000", "0.0000000", "", "0.000000000", "", "", "", ""}},
+       PhasorReading{50, MeasuredValue{0.2}, std::nullopt, std::nullopt},
+       {"50.000", "0.200000", "", "", "", "", "", "", ""}},
       {"silence", std::nullopt, {"", "", "", "", "", "", "", "", ""}},
   };
   for (const auto &c : cases) {

@@ -7,7 +7,7 @@ namespace {
 const std::optional<PhasorReading> NoPhasor;
 
 PhasorReading Reading(double Volts, double Amperes, double Degrees, double Hertz = 100.0) {
-  return {Hertz, Volts, Amperes, Degrees};
+  return {Hertz, MeasuredValue{Volts}, MeasuredValue{Amperes}, MeasuredValue{Degrees}};
 }
 }  // namespace
 
@@ -78,11 +78,11 @@ TEST(SweepRecord, PhasorsOfAStepAverageToOnePoint) {
     const SweepPoint &point = sweep.Points()[0];
     const std::optional<PhasorReading> mean = point.Phasor();
     ASSERT_TRUE(mean);
-    EXPECT_NEAR(mean->Volts, c.Volts, 1e-12);
-    EXPECT_NEAR(mean->Amperes, c.Amperes, 1e-12);
+    EXPECT_NEAR(mean->Volts->Value, c.Volts, 1e-12);
+    EXPECT_NEAR(mean->Amperes->Value, c.Amperes, 1e-12);
     // Wrapped into (-180, 180]; the noise buffer moves it by 2e-6 × 90°.
-    EXPECT_NEAR(mean->PhaseDegrees, c.Degrees, 1e-3);
-    EXPECT_GT(mean->PhaseDegrees, -180.0);
+    EXPECT_NEAR(mean->PhaseDegrees->Value, c.Degrees, 1e-3);
+    EXPECT_GT(mean->PhaseDegrees->Value, -180.0);
     EXPECT_NEAR(*point.Ohms(), c.Volts / c.Amperes, 1e-9) << "|Z| from the phasors, not the meters";
     EXPECT_FALSE(point.OhmsFromMeters());
   }

@@ -79,7 +79,8 @@ struct Exchange {
 TEST_F(ScpiServerTest, AnswersTheCommandTableOverARealSocket) {
   Start();
   EXPECT_EQ(Server->Address(), QHostAddress(QHostAddress::LocalHost));
-  Instrument.Points = {{100, 0.1, 0.01, 10.0}, {110, 0.2, 0.0, std::nullopt}};
+  Instrument.Points = {{100, 0.1, 0.01, 10.0}, {110, 0.2, 0.0, std::nullopt},
+                       {120, 0.3, std::nullopt, std::nullopt}};
   // 0.5 V is nearest to position 150's read-out value, 0.50114 V.
   const std::string step150 = ScpiNumberText(Instrument.OutputVoltsAt(150));
   const PhasorReading &next = *Instrument.Next.Phasor;
@@ -92,7 +93,7 @@ TEST_F(ScpiServerTest, AnswersTheCommandTableOverARealSocket) {
       {"MEAS:VOLT:AC?", "0.190512"},
       {"MEAS:CURR:AC?", "0.127034"},
       {"READ?", "0.190512,0.127034"},
-      {"MEAS:FREQ?;PHAS?;POW:AC?", "1000;-30;" + ScpiNumberText(Instrument.Next.Phasor->ActivePowerWatts())},
+      {"MEAS:FREQ?;PHAS?;POW:AC?", "1000;-30;" + ScpiNumberText(*Instrument.Next.Phasor->ActivePowerWatts())},
       {"MEAS:IMP?", ScpiNumberText(0.19 / 0.127) + ",-30"},
       // The current leads: a capacitance, no inductance.
       {"MEAS:IND?;CAP?", "9.91E+37;" + ScpiNumberText(next.SeriesCapacitanceFarads())},
@@ -121,7 +122,7 @@ TEST_F(ScpiServerTest, AnswersTheCommandTableOverARealSocket) {
       {"SOUR:SWE:STAR 9000;STOP 10000;:INIT;:SYST:ERR?;:SOUR:SWE:STAT?",
        "301,\"Sweep beyond output limit; steps above 9922 Hz not played\";1"},
       {"ABOR;:SOUR:SWE:STOP 9922;:INIT;:SYST:ERR?;:ABOR", "0,\"No error\""},
-      {"FETC:SWE?", "100,0.1,0.01,10,110,0.2,0,9.91E+37"},
+      {"FETC:SWE?", "100,0.1,0.01,10,110,0.2,0,9.91E+37,120,0.3,9.91E+37,9.91E+37"},
       {"BOGUS;SYST:ERR?", "-113,\"Undefined header\""},
       {"SOUR:FREQ abc", ""},
       {"*CLS;SYST:ERR?", "0,\"No error\""},

@@ -390,15 +390,15 @@ TEST(SettingsMenu, TheChannelPhaseIsSetOnAResistorAndKept) {
   EXPECT_TRUE(calibrate("").contains(QStringLiteral("Fázi nelze změřit")));
   resistor(2.0);
   ASSERT_TRUE(f.S().Fundamental);
-  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, 2.0, 0.05);
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, 2.0, 0.05);
   EXPECT_TRUE(calibrate("200").contains(QStringLiteral("od -180 do 180")));
   EXPECT_EQ(f.S().ChannelPhaseDegrees, 0.0);
 
   EXPECT_EQ(calibrate(""), QStringLiteral("fázový posun kanálů: 2.0°."));
   EXPECT_NEAR(f.S().ChannelPhaseDegrees, 2.0, 0.05);
-  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, 0.0, 0.01) << "the reading on show follows";
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, 0.0, 0.01) << "the reading on show follows";
   resistor(2.0);
-  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees, 0.0, 0.01);
+  EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, 0.0, 0.01);
   EXPECT_TRUE(FileText(path).contains(QRegularExpression(R"(channel_phase=1\.9\d*|channel_phase=2)")))
       << FileText(path).toStdString();
 
