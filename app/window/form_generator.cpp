@@ -29,7 +29,8 @@ public:
 
 protected:
   bool eventFilter(QObject *, QEvent *Event) override {
-    if (Sign_ && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+    // Told also while the window itself is hidden, unlike Show and Hide.
+    if (Sign_ && (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent))
       ShowBesideRow(Row_, Sign_);
     return false;
   }

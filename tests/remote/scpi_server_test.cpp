@@ -151,7 +151,7 @@ TEST_F(ScpiServerTest, AnswersNotANumberForEveryReadingTheBufferDidNotGive) {
   const double ohms = 2.0;
   struct Case {
     std::optional<PhasorReading> Phasor;
-    std::string Measured;      // MEAS:FREQ?;PHAS?;POW:AC?;IMP?;IND?;CAP?
+    std::string Measured;      // MEAS:FREQ?;PHAS?;POW:AC?;:MEAS:IMP?;IND?;CAP?
     std::string Uncertainties;  // FETC:UNC?
   };
   const Case cases[] = {
@@ -168,9 +168,10 @@ TEST_F(ScpiServerTest, AnswersNotANumberForEveryReadingTheBufferDidNotGive) {
   ASSERT_TRUE(client.Connected());
   for (const Case &c : cases) {
     Instrument.Next.Phasor = Instrument.Latest.Phasor = c.Phasor;
-    EXPECT_EQ(client.Query("MEAS:FREQ?;PHAS?;POW:AC?;IMP?;IND?;CAP?"), c.Measured);
+    EXPECT_EQ(client.Query("MEAS:FREQ?;PHAS?;POW:AC?;:MEAS:IMP?;IND?;CAP?"), c.Measured);
     EXPECT_EQ(client.Query("FETC:UNC?"), c.Uncertainties);
   }
+  EXPECT_EQ(client.Query("SYST:ERR?"), "0,\"No error\"");
 }
 
 TEST_F(ScpiServerTest, ThrowsAwayALongLineAndGoesOn) {
