@@ -92,6 +92,36 @@ void TAudioMixer::SelectItem(TAudioControl &Mux, int Index) {
   ApplyAndNote(Mux);
 }
 
+int TAudioMixer::ChannelEntry(const TAudioControl &Control, int Channel) {
+  if (Channel < 0 || Channel > 1 || Control.Values.empty())
+    return -1;
+  if (Control.Values.size() == 1)
+    return 0;
+  return Channel < static_cast<int>(Control.Values.size()) ? Channel : -1;
+}
+
+std::optional<double> TAudioMixer::AppliedGain(const TAudioControl &Control, int Channel) const {
+  if (Control.Kind != TControlKind::Volume || Waiting())
+    return std::nullopt;
+  const std::vector<TVolume> &held = HeldValues(Control);
+  const int entry = held.size() == Control.Values.size() ? ChannelEntry(Control, Channel) : -1;
+  if (entry < 0)
+    return std::nullopt;
+  return static_cast<double>(held[entry].Value) / FullVolume;
+}
+
+const std::vector<TVolume> &TAudioMixer::HeldValues(const TAudioControl &Control) const {
+  // A usable control holds every value it was given: each one the device
+  // refused would have made it unusable.
+  if (Control.Usable)
+    return Control.Values;
+  // The refusal came after the control was remembered as found.
+  for (const TRemembered &r : Remembered_)
+    if (SameControl(r.Found, Control))
+      return r.Applied.empty() ? r.Found.Values : r.Applied;
+  return Control.Values;
+}
+
 void TAudioMixer::Remember(const TAudioControl &Control) {
   const auto known = std::find_if(Remembered_.begin(), Remembered_.end(),
                                   [&](const TRemembered &r) { return SameControl(r.Found, Control); });

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,18 @@ public:
   // Does nothing when Index is not below the item count.
   void SelectItem(TAudioControl &Mux, int Index);
 
+  // The amplitude factor the device applies now on Channel (0 left, 1 right)
+  // of a volume control, as the device reports it: 1.0 is full (the value
+  // 65535), and above 1.0 where the device amplifies. The level switch's
+  // attenuation is divided out of the readings by this, not by the value
+  // asked for: a device keeps its own steps. A control with one value for
+  // all channels answers the same for channel 0 and 1. None for another kind
+  // of control, a channel the control does not have, or a device that is
+  // away. Right after a setting returns it answers for that setting (or, when
+  // the device refused it, for what the device held before).
+  // This default answers from the values the device last took.
+  virtual std::optional<double> AppliedGain(const TAudioControl &Control, int Channel) const;
+
   // The sound server (or card) the mixer belongs to, named the same way by
   // every client of it on this machine whatever the display: a second panel
   // on the same server would fight over the same volumes.
@@ -139,6 +152,9 @@ protected:
   virtual bool ReachForRestore() { return true; }
   // A control as found, for the user: the device and its values.
   virtual std::string FoundText(const TAudioControl &Found) const;
+  // The entry of the control's values that stands for Channel (0 left, 1
+  // right); -1 where the control has none. One uniform value stands for both.
+  static int ChannelEntry(const TAudioControl &Control, int Channel);
 
 private:
   struct TRemembered {
@@ -150,5 +166,8 @@ private:
   void Remember(const TAudioControl &Control);
   void NoteApplied(const TAudioControl &Control);
   void ApplyAndNote(TAudioControl &Control);
+  // The values the device holds: those of the tree, except where the device
+  // refused the last ones sent and still holds those it took before.
+  const std::vector<TVolume> &HeldValues(const TAudioControl &Control) const;
   std::vector<TRemembered> Remembered_;  // in the order of first changes
 };

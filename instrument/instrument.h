@@ -210,6 +210,9 @@ signals:
 
 private:
   void BindEvents();
+  // The recording line's linear gain on each channel, as the mixer applies
+  // it (1 at the full level, and where there is no line volume to lower).
+  LineGains RecordingLineGains() const;
   void SetUpMixer();
   void RenewMixerRouting();
   void ReportLostSound();

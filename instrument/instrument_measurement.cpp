@@ -10,8 +10,16 @@
 #include "measure/phasor_measurement.h"
 
 bool TInstrument::AudioIn1BufferFilled(void *Buffer, int32_t &Size) {
-  StoreInputBuffer(Buffer, Size, State().InputSamples);
-  State().FundamentalDue = true;
+  ProcessState &s = State();
+  StoreInputBuffer(Buffer, Size, s.InputSamples);
+  s.FundamentalDue = true;
+  // The level is switched in the pass after a buffer arrives, so a change
+  // since the last arrival happened while this buffer was being recorded.
+  const LineGains gains = RecordingLineGains();
+  s.BufferLineGains = !s.LineGainsAtBuffer || *s.LineGainsAtBuffer == gains
+                          ? std::optional<LineGains>(gains)
+                          : std::nullopt;
+  s.LineGainsAtBuffer = gains;
   NoteInputBuffer();
   NoteRecordedBuffer();
   PassDue();
@@ -53,12 +61,32 @@ void TInstrument::MeasureCurrent() {
                                   CalibratedGain(s.CurrentGain, s.CurrentMultiplier));
 }
 
+LineGains TInstrument::RecordingLineGains() const {
+  // Without a recording line volume the level switch changes only the
+  // meters' factors: the samples stay at the full level.
+  if (RecordingLineVolume == nullptr || AudioMixer1 == nullptr)
+    return {};
+  const auto gain = [this](int Channel) {
+    const std::vector<TVolume> &values = RecordingLineVolume->Values;
+    if (values.empty())
+      return 1.0;
+    return values[std::min<size_t>(Channel, values.size() - 1)].Value / double(FullVolume);
+  };
+  return {gain(0), gain(1)};
+}
+
 void TInstrument::MeasureFundamental() {
   ProcessState &s = State();
   // Once per buffer: every pass between two buffers would find the same.
   if (!s.FundamentalDue)
     return;
   s.FundamentalDue = false;
+  // A buffer recorded while the level changed holds sound at both levels:
+  // no single scale fits it.
+  if (!s.BufferLineGains) {
+    s.Fundamental.reset();
+    return;
+  }
   // Two bytes per sample, two samples per frame.
   const int32_t frames = AudioIn1->BufferSize / 4;
   const double rate = AudioIn1->FrameRate;
@@ -68,10 +96,7 @@ void TInstrument::MeasureFundamental() {
     s.Fundamental.reset();
     return;
   }
-  // The factors in force for this pass, as the meters use them, so that at
-  // 50 Hz both agree.
-  const PhasorCalibration calibration{CalibratedGain(s.VoltageGain, s.VoltageMultiplier),
-                                      CalibratedGain(s.CurrentGain, s.CurrentMultiplier),
-                                      s.ChannelPhaseDegrees};
+  const PhasorCalibration calibration{s.VoltageMultiplier, s.CurrentMultiplier,
+                                      *s.BufferLineGains, s.ChannelPhaseDegrees};
   s.Fundamental = CalibratedPhasorReading(*phasors, calibration, rate);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "measure/phasor_calibration.h"
 #include "measure/phasor_reading.h"
 
 struct ProcessState {
@@ -35,10 +36,15 @@ struct ProcessState {
   double ChannelPhaseDegrees = 0.0;
   // The latest buffer's fundamental at the input's own frequency: voltage,
   // current, phase and what follows, true across frequency unlike the
-  // 50 Hz meters above. None in silence. Due is set by every new buffer
-  // (and by samples cleared), so that it is measured once per buffer.
+  // 50 Hz meters above. None in silence and noise. Due is set by every new
+  // buffer (and by samples cleared), so that it is measured once per buffer.
   std::optional<PhasorReading> Fundamental;
   bool FundamentalDue = false;
+  // The recording line's gains as the latest buffer arrived, and those the
+  // latest buffer was recorded at: none when they changed while it was being
+  // recorded (a level switch falls between two arrivals).
+  std::optional<LineGains> LineGainsAtBuffer;
+  std::optional<LineGains> BufferLineGains;
 
   // Meters.
   double SourceValue = 0.0;  // generator output, millivolts

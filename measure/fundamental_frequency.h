@@ -6,9 +6,10 @@
 #include <optional>
 #include <span>
 
-// Tones searched for: from just below the generator's lowest 20 Hz to near
+// Tones searched for: from just below the generator's lowest 10 Hz (under
+// two periods in a buffer, still exact for the sine fit) to near
 // the Nyquist frequency.
-inline constexpr double LowestFundamentalHz = 15.0;
+inline constexpr double LowestFundamentalHz = 8.0;
 
 struct FundamentalEstimate {
   double FrequencyHz = 0.0;

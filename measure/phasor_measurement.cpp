@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "measure/fundamental_frequency.h"
-#include "measure/tone_fit.h"
 
 namespace {
 
@@ -15,12 +14,28 @@ std::vector<double> ChannelOf(std::span<const int32_t> Interleaved, size_t Frame
   return channel;
 }
 
-double AmplitudeOf(const std::optional<FundamentalEstimate> &Estimate) {
-  return Estimate ? Estimate->AmplitudeCounts : 0.0;
+std::optional<FittedTone> ToneOrNothing(const FittedTone &Fit) {
+  if (Fit.StandsOut() >= ToneStandsOutAt)
+    return Fit;
+  return std::nullopt;
 }
 
-std::complex<double> ToneOrNothing(std::complex<double> Phasor) {
-  return std::abs(Phasor) >= ToneFloorCounts ? Phasor : std::complex<double>{};
+// The channel's strongest tone, when it stands out: its frequency in cycles
+// per sample and its fit.
+struct FoundTone {
+  double CyclesPerSample = 0.0;
+  FittedTone Fit;
+};
+
+std::optional<FoundTone> FindTone(const std::vector<double> &Channel, double SampleRate) {
+  const std::optional<FundamentalEstimate> estimate = FundamentalFrequency(Channel, SampleRate);
+  if (!estimate)
+    return std::nullopt;
+  const double cycles = estimate->FrequencyHz / SampleRate;
+  const FittedTone fit = FitToneWithUncertainty(Channel, cycles);
+  if (fit.StandsOut() < ToneStandsOutAt)
+    return std::nullopt;
+  return FoundTone{cycles, fit};
 }
 
 }  // namespace
@@ -32,25 +47,18 @@ std::optional<FundamentalPhasors> MeasureFundamentalPhasors(std::span<const int3
   const std::vector<double> voltage = ChannelOf(Interleaved, frames, 0);
   const std::vector<double> current = ChannelOf(Interleaved, frames, 1);
 
-  std::optional<FundamentalEstimate> tone = FundamentalFrequency(voltage, SampleRate);
-  bool fromCurrent = false;
-  if (AmplitudeOf(tone) < VoltageLeadsFromCounts) {
-    const std::optional<FundamentalEstimate> onCurrent = FundamentalFrequency(current, SampleRate);
-    if (AmplitudeOf(onCurrent) > AmplitudeOf(tone)) {
-      tone = onCurrent;
-      fromCurrent = true;
-    }
-  }
-  if (AmplitudeOf(tone) < ToneFloorCounts)
-    return std::nullopt;
-
   FundamentalPhasors phasors;
-  phasors.FrequencyHz = tone->FrequencyHz;
-  phasors.FrequencyFromCurrent = fromCurrent;
-  const double cycles = tone->FrequencyHz / SampleRate;
-  phasors.Voltage = ToneOrNothing(FitTone(voltage, cycles));
-  phasors.Current = ToneOrNothing(FitTone(current, cycles));
-  if (phasors.Voltage == 0.0 && phasors.Current == 0.0)
+  if (const std::optional<FoundTone> onVoltage = FindTone(voltage, SampleRate)) {
+    phasors.FrequencyHz = onVoltage->CyclesPerSample * SampleRate;
+    phasors.Voltage = onVoltage->Fit;
+    phasors.Current = ToneOrNothing(FitToneWithUncertainty(current, onVoltage->CyclesPerSample));
+  } else if (const std::optional<FoundTone> onCurrent = FindTone(current, SampleRate)) {
+    phasors.FrequencyHz = onCurrent->CyclesPerSample * SampleRate;
+    phasors.FrequencyFromCurrent = true;
+    phasors.Current = onCurrent->Fit;
+    phasors.Voltage = ToneOrNothing(FitToneWithUncertainty(voltage, onCurrent->CyclesPerSample));
+  } else {
     return std::nullopt;
+  }
   return phasors;
 }

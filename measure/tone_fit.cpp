@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "measure/hann_window.h"
@@ -87,7 +88,97 @@ bool WeightedFit(std::span<const double> Samples, double Omega, Columns &&Of,
   return Solve<K>(normal, right, Coefficients);
 }
 
+// Below this share of the weighted signal power a residual is rounding in
+// the sums, not noise: a tone computed exactly stands out, a constant does
+// not.
+constexpr double ResidualRoundingShare = 1e-12;
+
 }  // namespace
+
+double FittedTone::StandsOut() const {
+  const double amplitude = std::abs(Phasor);
+  if (!(amplitude > 0.0))
+    return 0.0;
+  return AmplitudeUncertainty > 0.0 ? amplitude / AmplitudeUncertainty
+                                    : std::numeric_limits<double>::infinity();
+}
+
+FittedTone FitToneWithUncertainty(std::span<const double> Samples, double CyclesPerSample) {
+  constexpr size_t K = 3;  // cos, sin, constant
+  if (Samples.size() < 2 * K)
+    return {};
+  const double omega = 2.0 * std::numbers::pi * CyclesPerSample;
+  std::array<std::array<double, K>, K> normal{}, squaredWeights{};
+  std::array<double, K> right{};
+  double weightSum = 0.0, weightedPower = 0.0;
+  ForEachSample(Samples.size(), omega, [&](size_t i, double, double w, double c, double s) {
+    const std::array<double, K> column{c, s, 1.0};
+    const double y = Samples[i];
+    weightSum += w;
+    weightedPower += w * y * y;
+    for (size_t j = 0; j < K; ++j) {
+      const double wj = w * column[j];
+      right[j] += wj * y;
+      for (size_t k = j; k < K; ++k) {
+        normal[j][k] += wj * column[k];
+        squaredWeights[j][k] += w * wj * column[k];
+      }
+    }
+  });
+  for (size_t j = 0; j < K; ++j)
+    for (size_t k = 0; k < j; ++k) {
+      normal[j][k] = normal[k][j];
+      squaredWeights[j][k] = squaredWeights[k][j];
+    }
+
+  std::array<double, K> fit{};
+  if (!Solve<K>(normal, right, fit))
+    return {};
+  // The columns of (XᵀWX)⁻¹, one solve per unit vector.
+  std::array<std::array<double, K>, K> inverse{};
+  for (size_t j = 0; j < K; ++j) {
+    std::array<double, K> unit{}, column{};
+    unit[j] = 1.0;
+    if (!Solve<K>(normal, unit, column))
+      return {};
+    for (size_t i = 0; i < K; ++i)
+      inverse[i][j] = column[i];
+  }
+
+  // Weighted residual Σw(y − Xβ)² = ΣwY² − βᵀXᵀWy for the least-squares β.
+  double residual = weightedPower;
+  for (size_t j = 0; j < K; ++j)
+    residual -= fit[j] * right[j];
+  residual = std::max(residual, ResidualRoundingShare * weightedPower);
+  const double noiseVariance = residual / weightSum;
+
+  // Covariance of (a, b): the upper 2×2 block of M⁻¹ S M⁻¹ σ².
+  std::array<std::array<double, 2>, 2> cov{};
+  for (size_t r = 0; r < 2; ++r)
+    for (size_t c = 0; c < 2; ++c) {
+      double sum = 0.0;
+      for (size_t j = 0; j < K; ++j)
+        for (size_t k = 0; k < K; ++k)
+          sum += inverse[r][j] * squaredWeights[j][k] * inverse[k][c];
+      cov[r][c] = sum * noiseVariance;
+    }
+
+  FittedTone tone;
+  const double a = fit[0], b = fit[1];
+  tone.Phasor = {a, -b};
+  const double power = a * a + b * b;
+  if (power > 0.0) {
+    // First-order propagation to the amplitude √(a² + b²) and the angle
+    // atan2(−b, a).
+    const double amplitudeVariance =
+        (a * a * cov[0][0] + b * b * cov[1][1] + 2.0 * a * b * cov[0][1]) / power;
+    const double phaseVariance =
+        (b * b * cov[0][0] + a * a * cov[1][1] - 2.0 * a * b * cov[0][1]) / (power * power);
+    tone.AmplitudeUncertainty = std::sqrt(std::max(0.0, amplitudeVariance));
+    tone.PhaseUncertaintyRadians = std::sqrt(std::max(0.0, phaseVariance));
+  }
+  return tone;
+}
 
 std::complex<double> FitTone(std::span<const double> Samples, double CyclesPerSample) {
   if (Samples.size() < 3)

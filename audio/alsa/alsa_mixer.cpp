@@ -95,6 +95,7 @@ struct AlsaMixer::TOpened {
   bool Abandoned = false;
   snd_mixer_t *Mixer = nullptr;
   std::vector<TBound> Bound;
+  std::vector<std::vector<double>> Gains;
   std::vector<TDestination> Destinations;
   std::string Error;
 };
@@ -103,6 +104,7 @@ AlsaMixer::~AlsaMixer() { Close(); }
 
 bool AlsaMixer::Close() {
   Bound_.clear();
+  Gains_.clear();
   bool closed = true;
   if (Mixer_) {
     snd_mixer_t *mixer = Mixer_;
@@ -116,6 +118,7 @@ void AlsaMixer::Abandon() {
   // Left open: its call thread may still be inside it.
   Mixer_ = nullptr;
   Bound_.clear();
+  Gains_.clear();
   if (!AbandonReported_)
     std::fprintf(stderr, "tz4panel: the mixer does not answer; it is left alone until the "
                          "sound device returns\n");
@@ -154,6 +157,7 @@ void AlsaMixer::Open() {
         }
         opened->Mixer = result.Mixer;
         opened->Bound = std::move(result.Bound);
+        opened->Gains = std::move(result.Gains);
         opened->Destinations = std::move(result.Destinations);
         opened->Error = std::move(result.Error);
       },
@@ -170,6 +174,7 @@ void AlsaMixer::Open() {
   AbandonReported_ = false;
   Mixer_ = opened->Mixer;
   Bound_ = std::move(opened->Bound);
+  Gains_ = std::move(opened->Gains);
   Destinations = std::move(opened->Destinations);
 }
 
@@ -221,12 +226,17 @@ void AlsaMixer::OpenDevice(int MixerID, const std::string &InputDevice, TOpened 
   for (const TMixerBinding &binding : layout.Bindings)
     Into.Bound.push_back(Bind(handles[binding.Element], binding.Kind, server));
   Into.Destinations = std::move(layout.Destinations);
+  Into.Gains.resize(Into.Bound.size());
+  const auto read = [&Into](TAudioControl &Control) {
+    ReadValues(Into.Bound[Control.Handle], Control);
+    Into.Gains[Control.Handle] = ReadGains(Into.Bound[Control.Handle], Control.Values.size());
+  };
   for (TDestination &destination : Into.Destinations) {
     for (TAudioControl &control : destination.Controls)
-      ReadValues(Into.Bound[control.Handle], control);
+      read(control);
     for (TSource &source : destination.Sources)
       for (TAudioControl &control : source.Controls)
-        ReadValues(Into.Bound[control.Handle], control);
+        read(control);
   }
   Into.Mixer = mixer;
 }
@@ -327,17 +337,71 @@ bool AlsaMixer::WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Chann
 }
 
 bool AlsaMixer::Apply(const TAudioControl &Control) {
-  if (!Mixer_ || Control.Handle < 0 || Control.Handle >= static_cast<int>(Bound_.size()))
-    return false;
-  const TBound bound = Bound_[Control.Handle];
-  return OnDevice([bound, values = Control.Values] { return WriteValues(bound, values); });
+  return WriteAndReadBack(Control, [values = Control.Values](const TBound &Bound) {
+    return WriteValues(Bound, values);
+  });
 }
 
 bool AlsaMixer::ApplyFound(const TAudioControl &Found) {
-  if (!Mixer_ || Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
+  return WriteAndReadBack(Found, [Found](const TBound &Bound) { return WriteFound(Bound, Found); });
+}
+
+bool AlsaMixer::WriteAndReadBack(const TAudioControl &Control,
+                                 std::function<bool(const TBound &)> Write) {
+  if (!Mixer_ || Control.Handle < 0 || Control.Handle >= static_cast<int>(Bound_.size()))
     return false;
-  const TBound bound = Bound_[Found.Handle];
-  return OnDevice([bound, Found] { return WriteFound(bound, Found); });
+  const TBound bound = Bound_[Control.Handle];
+  const size_t channels = Control.Values.size();
+  // Read back also after a refusal: a pair of channels may be half written,
+  // and what the element holds is what the readings are divided by.
+  auto gains = std::make_shared<std::vector<double>>();
+  const bool written = OnDevice([bound, channels, gains, Write = std::move(Write)] {
+    const bool ok = Write(bound);
+    *gains = ReadGains(bound, channels);
+    return ok;
+  });
+  // A device left behind (Abandon) has no gains to tell any more.
+  if (Mixer_)
+    Gains_[Control.Handle] = *gains;
+  return written;
+}
+
+std::vector<double> AlsaMixer::ReadGains(const TBound &Bound, size_t Channels) {
+  if (Bound.Kind == TBindingKind::Selector)
+    return {};
+  const bool capture = Bound.Kind == TBindingKind::CaptureVolume;
+  std::vector<double> gains;
+  for (size_t i = 0; i < Channels; ++i) {
+    const snd_mixer_selem_channel_id_t channel = i == 0 ? Left : Right;
+    long reading = 0;
+    if (Bound.Law == TVolumeLaw::Decibel) {
+      // The dB of the step the element holds, through the element's own
+      // table: a coarse card lands on a step, not on the value asked for.
+      const int got = capture ? snd_mixer_selem_get_capture_dB(Bound.Element, channel, &reading)
+                              : snd_mixer_selem_get_playback_dB(Bound.Element, channel, &reading);
+      if (got < 0)
+        return {};
+      gains.push_back(GainOfCentiDb(reading, Bound.MaxCentiDb));
+      continue;
+    }
+    const int got = capture ? snd_mixer_selem_get_capture_volume(Bound.Element, channel, &reading)
+                            : snd_mixer_selem_get_playback_volume(Bound.Element, channel, &reading);
+    if (got < 0)
+      return {};
+    gains.push_back(GainOfRaw(Bound.Law, reading, Bound.RawMin, Bound.RawMax));
+  }
+  return gains;
+}
+
+std::optional<double> AlsaMixer::AppliedGain(const TAudioControl &Control, int Channel) const {
+  if (Control.Kind != TControlKind::Volume || Control.Handle < 0 ||
+      Control.Handle >= static_cast<int>(Gains_.size()))
+    return std::nullopt;
+  const std::vector<double> &gains = Gains_[Control.Handle];
+  const int entry = gains.size() == Control.Values.size() ? ChannelEntry(Control, Channel) : -1;
+  if (entry < 0)
+    return std::nullopt;
+  return gains[entry];
 }
 
 bool AlsaMixer::WriteValues(const TBound &bound, const std::vector<TVolume> &Values) {

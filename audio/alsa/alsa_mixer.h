@@ -13,6 +13,7 @@
 #include <alsa/asoundlib.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "audio/audio_mixer.h"
@@ -30,6 +31,12 @@ public:
 
   // How the values of a control are mapped (diagnostics and tests).
   TVolumeLaw LawOf(const TAudioControl &Control) const;
+
+  // From the element as read at opening, or read back right after the last
+  // setting (the step the element took): its dB relative to the top of its
+  // range where it reports dB, else its raw value through its law. Right
+  // after SetAllChannels returns it answers for what the element took.
+  std::optional<double> AppliedGain(const TAudioControl &Control, int Channel) const override;
 
 protected:
   bool Apply(const TAudioControl &Control) override;
@@ -62,8 +69,16 @@ private:
   static bool WriteVolume(const TBound &Bound, snd_mixer_selem_channel_id_t Channel,
                           int32_t Value);
   static bool WriteRaw(const TBound &Bound, snd_mixer_selem_channel_id_t Channel, long Raw);
+  // The gain of each of Channels channels as the element holds it; empty
+  // when the element does not tell, or is not a volume.
+  static std::vector<double> ReadGains(const TBound &Bound, size_t Channels);
+  // Runs Write on the device, then reads the element's gains back into
+  // Gains_. Returns Write's result.
+  bool WriteAndReadBack(const TAudioControl &Control,
+                        std::function<bool(const TBound &)> Write);
 
   snd_mixer_t *Mixer_ = nullptr;
   std::vector<TBound> Bound_;  // by control Handle
+  std::vector<std::vector<double>> Gains_;  // by control Handle, per channel
   bool AbandonReported_ = false;
 };

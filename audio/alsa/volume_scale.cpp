@@ -17,10 +17,7 @@ long RawForVolume(TVolumeLaw Law, int32_t Value, long RawMin, long RawMax) {
 }
 
 int32_t VolumeForRaw(TVolumeLaw Law, long Raw, long RawMin, long RawMax) {
-  if (RawMax <= RawMin)
-    return 0;
-  const double position = std::clamp(double(Raw - RawMin) / double(RawMax - RawMin), 0.0, 1.0);
-  return VolumeOfFraction(Law == TVolumeLaw::Cubic ? position * position * position : position);
+  return VolumeOfFraction(GainOfRaw(Law, Raw, RawMin, RawMax));
 }
 
 long CentiDbForVolume(int32_t Value, long MaxCentiDb) {
@@ -32,5 +29,18 @@ long CentiDbForVolume(int32_t Value, long MaxCentiDb) {
 int32_t VolumeForCentiDb(long CentiDb, long MaxCentiDb) {
   if (CentiDb <= MuteCentiDb)
     return 0;
-  return VolumeOfFraction(std::pow(10.0, double(CentiDb - MaxCentiDb) / 2000.0));
+  return VolumeOfFraction(GainOfCentiDb(CentiDb, MaxCentiDb));
+}
+
+double GainOfCentiDb(long CentiDb, long MaxCentiDb) {
+  if (CentiDb <= MuteCentiDb)
+    return 0.0;
+  return std::pow(10.0, double(CentiDb - MaxCentiDb) / 2000.0);
+}
+
+double GainOfRaw(TVolumeLaw Law, long Raw, long RawMin, long RawMax) {
+  if (RawMax <= RawMin)
+    return 0.0;
+  const double position = std::clamp(double(Raw - RawMin) / double(RawMax - RawMin), 0.0, 1.0);
+  return Law == TVolumeLaw::Cubic ? position * position * position : position;
 }

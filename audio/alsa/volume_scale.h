@@ -24,3 +24,10 @@ int32_t VolumeForRaw(TVolumeLaw Law, long Raw, long RawMin, long RawMax);
 constexpr long MuteCentiDb = -9999999;
 long CentiDbForVolume(int32_t Value, long MaxCentiDb);
 int32_t VolumeForCentiDb(long CentiDb, long MaxCentiDb);
+
+// The amplitude factor an element applies, relative to the top of its range
+// (1.0): from its gain in dB where it reports one (0 when muted), else from
+// its raw value through its law. What the element holds, not what was asked:
+// a card moves in steps of its own (often 0.5 to 1.5 dB).
+double GainOfCentiDb(long CentiDb, long MaxCentiDb);
+double GainOfRaw(TVolumeLaw Law, long Raw, long RawMin, long RawMax);

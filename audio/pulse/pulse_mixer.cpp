@@ -194,7 +194,7 @@ void PulseMixer::Open() {
     speakers.Name = "Speakers";
     speakers.Controls.push_back(VolumeControl("Master", sink.Volume, sink.Map,
                                               static_cast<int>(Bound_.size())));
-    Bound_.push_back({true, sinkName, sink.Map});
+    Bound_.push_back({true, sinkName, sink.Map, sink.Volume});
     Destinations.push_back(std::move(speakers));
     SinkName_ = sinkName;
   }
@@ -214,7 +214,7 @@ void PulseMixer::Open() {
     line.Name = "Line";
     line.Controls.push_back(VolumeControl("Capture", source.Volume, source.Map,
                                           static_cast<int>(Bound_.size())));
-    Bound_.push_back({false, sourceName, source.Map});
+    Bound_.push_back({false, sourceName, source.Map, source.Volume});
     recording.Sources.push_back(std::move(line));
     Destinations.push_back(std::move(recording));
     SourceName_ = sourceName;
@@ -226,7 +226,7 @@ void PulseMixer::Open() {
 bool PulseMixer::Apply(const TAudioControl &Control) {
   if (Control.Handle < 0 || Control.Handle >= static_cast<int>(Bound_.size()))
     return false;
-  const TBound &bound = Bound_[Control.Handle];
+  TBound &bound = Bound_[Control.Handle];
   std::vector<int32_t> values;
   for (const TVolume &v : Control.Values)
     values.push_back(v.Value);
@@ -236,7 +236,7 @@ bool PulseMixer::Apply(const TAudioControl &Control) {
 bool PulseMixer::ApplyFound(const TAudioControl &Found) {
   if (Found.Handle < 0 || Found.Handle >= static_cast<int>(Bound_.size()))
     return false;
-  const TBound &bound = Bound_[Found.Handle];
+  TBound &bound = Bound_[Found.Handle];
   std::vector<int32_t> values;
   for (const TVolume &v : Found.Values)
     values.push_back(v.Value);
@@ -289,7 +289,25 @@ std::string PulseMixer::FoundText(const TAudioControl &Found) const {
   return text;
 }
 
-PulseMixer::TSetting PulseMixer::SetVolume(const TBound &Bound, const pa_cvolume &Volume) {
+std::optional<double> PulseMixer::AppliedGain(const TAudioControl &Control, int Channel) const {
+  if (Control.Kind != TControlKind::Volume || Waiting_ || Control.Handle < 0 ||
+      Control.Handle >= static_cast<int>(Bound_.size()))
+    return std::nullopt;
+  const TBound &bound = Bound_[Control.Handle];
+  const std::optional<pa_volume_t> volume = ChannelVolume(bound.Held, bound.Map, Channel);
+  if (!volume || !PA_VOLUME_IS_VALID(*volume))
+    return std::nullopt;
+  return ServerGain(*volume);
+}
+
+PulseMixer::TSetting PulseMixer::SetVolume(TBound &Bound, const pa_cvolume &Volume) {
+  const TSetting setting = SendVolume(Bound, Volume);
+  if (setting != TSetting::Refused)
+    Bound.Held = Volume;
+  return setting;
+}
+
+PulseMixer::TSetting PulseMixer::SendVolume(const TBound &Bound, const pa_cvolume &Volume) {
   PulseConnection::Lock lock(*Connection_);
   pa_context *context = Connection_->Context();
   if (!context || pa_context_get_state(context) != PA_CONTEXT_READY)

@@ -7,6 +7,7 @@
 // the user, who may have set it in the desktop's sound settings.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
   std::string SinkName() const { return SinkName_; }
   std::string SourceName() const { return SourceName_; }
 
+  // From the volume the server holds: read at opening, or as the server took
+  // it (or, not answering, was sent it) at the last setting. Right after
+  // SetAllChannels returns it answers for what was set; a change made by
+  // another client since is seen at the next opening.
+  std::optional<double> AppliedGain(const TAudioControl &Control, int Channel) const override;
+
 protected:
   bool Apply(const TAudioControl &Control) override;
   // Writes the server's own channel volumes as they were found, so that the
@@ -46,11 +53,16 @@ private:
     bool Sink = true;
     std::string Device;
     pa_channel_map Map{};
+    // The device's volume as the server holds it, to the step: the server
+    // keeps what it is sent, so the volume it took is the one it applies.
+    pa_cvolume Held{};
   };
   // Sent: the server did not answer in time; the request stands and a
   // server that goes on takes it.
   enum class TSetting { Refused, Sent, Taken };
-  TSetting SetVolume(const TBound &Bound, const pa_cvolume &Volume);
+  // A volume taken, or sent and standing, becomes the Bound's Held one.
+  TSetting SetVolume(TBound &Bound, const pa_cvolume &Volume);
+  TSetting SendVolume(const TBound &Bound, const pa_cvolume &Volume);
   void ConnectionLost();
   void AwaitServer();
   bool ServerReturned();

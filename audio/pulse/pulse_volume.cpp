@@ -53,15 +53,28 @@ int ControlChannels(const pa_channel_map &Map) {
   return HasSide(Map, TSide::Left) && HasSide(Map, TSide::Right) ? 2 : 1;
 }
 
+std::optional<pa_volume_t> ChannelVolume(const pa_cvolume &Volume, const pa_channel_map &Map,
+                                         int Channel) {
+  if (Channel < 0 || Channel > 1 || Volume.channels == 0)
+    return std::nullopt;
+  if (ControlChannels(Map) == 1)
+    return pa_cvolume_max(&Volume);
+  const TSide wanted = Channel == 0 ? TSide::Left : TSide::Right;
+  for (unsigned i = 0; i < Map.channels && i < Volume.channels; ++i)
+    if (SideOf(Map.map[i]) == wanted)
+      return Volume.values[i];
+  return std::nullopt;
+}
+
+double ServerGain(pa_volume_t Volume) { return pa_sw_volume_to_linear(Volume); }
+
 std::vector<int32_t> ValuesOf(const pa_cvolume &Volume, const pa_channel_map &Map) {
   if (ControlChannels(Map) == 1)
     return {ProgramValue(pa_cvolume_max(&Volume))};
-  std::vector<int32_t> values(2, -1);
-  for (unsigned i = 0; i < Map.channels && i < Volume.channels; ++i) {
-    const TSide side = SideOf(Map.map[i]);
-    int32_t &slot = values[side == TSide::Left ? 0 : 1];
-    if (side != TSide::Middle && slot < 0)
-      slot = ProgramValue(Volume.values[i]);
+  std::vector<int32_t> values;
+  for (int channel = 0; channel < 2; ++channel) {
+    const std::optional<pa_volume_t> volume = ChannelVolume(Volume, Map, channel);
+    values.push_back(volume ? ProgramValue(*volume) : -1);
   }
   return values;
 }

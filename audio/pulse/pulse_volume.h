@@ -7,6 +7,7 @@
 #include <pulse/volume.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 pa_volume_t ServerVolume(int32_t Value);
@@ -16,6 +17,15 @@ int32_t ProgramValue(pa_volume_t Volume);
 // 2 when the device has left and right channels the program can set apart,
 // else 1 (one value for all channels).
 int ControlChannels(const pa_channel_map &Map);
+// The device's volume that stands for the program's Channel (0 left, 1
+// right): the first channel on that side, or the loudest channel where the
+// device has one value for all (then for channel 0 and 1 alike). None where
+// the volume has no such channel.
+std::optional<pa_volume_t> ChannelVolume(const pa_cvolume &Volume, const pa_channel_map &Map,
+                                         int Channel);
+// The amplitude factor the server applies with Volume, by its own
+// conversion: 1.0 at the server's 100 %, above it where the server amplifies.
+double ServerGain(pa_volume_t Volume);
 // Values as ControlChannels counts them, read from the device's volumes.
 std::vector<int32_t> ValuesOf(const pa_cvolume &Volume, const pa_channel_map &Map);
 // Device volumes for the program's values: left values on the left side,

@@ -1,8 +1,6 @@
 // The sound server's mixer: the tree holds the default sink and source, a
 // value is written before the call returns, and value/65535 is the fraction
 // of the amplitude the server leaves.
-#include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,19 +11,6 @@
 #include "tests/device/sound_server_tools.h"
 
 namespace {
-
-// Raw per-channel volumes as pactl reports them ("front-left: 53449 / ...").
-std::vector<long> PactlVolumes(const char *What, const char *Device) {
-  QProcess pactl;
-  pactl.start("pactl", {QString("get-%1-volume").arg(What), Device});
-  pactl.waitForFinished(5000);
-  const QString text = QString::fromUtf8(pactl.readAllStandardOutput()).section('\n', 0, 0);
-  std::vector<long> volumes;
-  QRegularExpression raw(R"(:\s*(\d+)\s*/)");
-  for (auto m = raw.globalMatch(text); m.hasNext();)
-    volumes.push_back(m.next().captured(1).toLong());
-  return volumes;
-}
 
 // 1 kHz on the left, 1.5 kHz on the right, both at half of full scale.
 std::vector<int16_t> TwoTones(double Seconds) {

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 #include <csignal>
@@ -161,6 +162,18 @@ std::string TestSoundServerLogs() {
 }
 
 bool Pactl(const QStringList &Arguments) { return QProcess::execute("pactl", Arguments) == 0; }
+
+std::vector<long> PactlVolumes(const char *What, const char *Device) {
+  QProcess pactl;
+  pactl.start("pactl", {QString("get-%1-volume").arg(What), Device});
+  pactl.waitForFinished(5000);
+  const QString text = QString::fromUtf8(pactl.readAllStandardOutput()).section('\n', 0, 0);
+  std::vector<long> volumes;
+  QRegularExpression raw(R"(:\s*(\d+)\s*/)");
+  for (auto m = raw.globalMatch(text); m.hasNext();)
+    volumes.push_back(m.next().captured(1).toLong());
+  return volumes;
+}
 
 void ResetServerVolumes() {
   Pactl({"set-source-volume", "tz4_line.monitor", "100%"});

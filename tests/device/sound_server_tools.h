@@ -46,6 +46,9 @@ std::string TestSoundServerLogs();
 
 // Runs pactl; true when it succeeded.
 bool Pactl(const QStringList &Arguments);
+// Raw per-channel volumes of a "source" or "sink" (What), as pactl reports
+// them ("front-left: 53449 / ..."); empty when pactl does not answer.
+std::vector<long> PactlVolumes(const char *What, const char *Device);
 // Line input and output back at full volume, as the server started.
 void ResetServerVolumes();
 

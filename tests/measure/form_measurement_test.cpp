@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "measure/channel_value.h"
+#include "measure/phasor_calibration.h"
 #include "tests/support/form_fixture.h"
 
 namespace {
@@ -144,45 +145,46 @@ TEST(Measurement, AOneValueLineVolumeGetsTheOneValue) {
   EXPECT_EQ(calls.back(), (std::vector<int32_t>{65535}));
 }
 
-TEST(Measurement, TheAmmeterStaysAcrossTheLevelSwitch) {
-  // The right channel (current) stays at 9000 while the left rises through
-  // the switch and falls back. Once lowered and restored, so that the full
-  // level's current factor is 0.03 (start-up's 0.0288 is 4 % lower).
+TEST(Measurement, TheFundamentalHoldsAcrossTheLevelSwitch) {
+  // The right channel (current) stays at 9000 and the left carries 200 Hz
+  // that rises through the switch and falls back; the fake card records
+  // both channels at the level the mixer holds. U1 is read against the
+  // level's own gain, so it follows the tone; I1 and φ stay put within
+  // 0.1 %, before, during and after the lowered level. The buffer recorded
+  // while the level switched holds both levels and gives no fundamental.
   FormFixture f;
   const TAudioControl *line = f.Form->RecordingLineVolume;
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->Values.size(), 2u);
-  for (double left : {32000.0, 1000.0}) {
-    f.In->Deliver(RecordedTone(line, 200, left, 9000, 1.0));
-    f.Access().Pass();
-  }
-  ASSERT_EQ(f.S().CurrentGain, 0.03);
+  const double volts16000 = 16000 * VoltsPerPeakCount(44100);
+  const double amperes = 9000 * AmperesPerPeakCount(44100);
 
-  double before = 0.0, fundamentalBefore = 0.0;
-  int switches = 0;
+  int switches = 0, withoutFundamental = 0;
   int32_t level = f.S().GainReduced;
-  for (double left : {12000.0, 20000.0, 28000.0, 32000.0, 32000.0, 32000.0, 20000.0, 12000.0,
-                      8000.0, 8000.0}) {
+  bool switchedBefore = false;
+  for (double left : {16000.0, 20000.0, 28000.0, 32000.0, 32000.0, 32000.0, 20000.0, 16000.0,
+                      8000.0, 8000.0, 16000.0}) {
     SCOPED_TRACE(left);
     f.In->Deliver(RecordedTone(line, 200, left, 9000, 1.0));
     f.Access().Pass();
-    ASSERT_TRUE(f.S().Fundamental);
-    if (before == 0.0) {
-      before = f.S().CurrentValue;
-      fundamentalBefore = f.S().Fundamental->Amperes->Value;
+    const bool switched = f.S().GainReduced != level;
+    level = f.S().GainReduced;
+    switches += switched;
+    if (switchedBefore) {
+      // Recorded while the level changed.
+      EXPECT_FALSE(f.S().Fundamental);
+      ++withoutFundamental;
+    } else {
+      ASSERT_TRUE(f.S().Fundamental);
+      EXPECT_NEAR(f.S().Fundamental->Volts->Value, volts16000 * left / 16000,
+                  1e-3 * volts16000 * left / 16000);
+      EXPECT_NEAR(f.S().Fundamental->Amperes->Value, amperes, 1e-3 * amperes);
+      EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, -57.3, 0.1);
     }
-    if (f.S().GainReduced != level) {
-      // The buffer of the switch itself: recorded at the old level, read
-      // with the new factors.
-      level = f.S().GainReduced;
-      ++switches;
-      continue;
-    }
-    EXPECT_NEAR(f.S().CurrentValue, before, 0.02 * before);
-    EXPECT_NEAR(f.S().Fundamental->Amperes->Value, fundamentalBefore, 0.02 * fundamentalBefore);
-    EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, -57.3, 0.1);
+    switchedBefore = switched;
   }
   EXPECT_EQ(switches, 2);
+  EXPECT_EQ(withoutFundamental, 2);
 }
 
 TEST(Measurement, TheFundamentalIsMeasuredOncePerBufferAndGoesWithTheInput) {
@@ -195,11 +197,11 @@ TEST(Measurement, TheFundamentalIsMeasuredOncePerBufferAndGoesWithTheInput) {
   ASSERT_TRUE(f.S().Fundamental);
   EXPECT_NEAR(f.S().Fundamental->FrequencyHz, 1000, 0.1);
   EXPECT_NEAR(f.S().Fundamental->PhaseDegrees->Value, -57.3, 0.1);
-  // 12000 counts are 212.9 mV at the full level (the voltmeter reads less
-  // at 1 kHz: its filter); 9000 counts 129.6 mA at start-up's 0.0288.
-  EXPECT_NEAR(f.S().Fundamental->Volts->Value, 0.2129, 0.0005);
-  EXPECT_NEAR(f.S().Fundamental->Amperes->Value, 0.1296, 0.0002);
-  EXPECT_LT(f.S().VoltageValue, 0.95 * 212.9);
+  // 12000 counts are 213.7 mV (the voltmeter reads less at 1 kHz: its
+  // filter); 9000 counts 135.0 mA, at the full level's factor from the start.
+  EXPECT_NEAR(f.S().Fundamental->Volts->Value, 0.21375, 0.0001);
+  EXPECT_NEAR(f.S().Fundamental->Amperes->Value, 0.13499, 0.0001);
+  EXPECT_LT(f.S().VoltageValue, 0.95 * 213.7);
 
   // Further passes over the same buffer leave it alone.
   f.S().Fundamental->Volts->Value = -1;

@@ -47,4 +47,33 @@ TEST(VolumeScale, LinearSpansTheRawRangeAndOutOfRangeValuesAreClamped) {
   EXPECT_EQ(VolumeForRaw(TVolumeLaw::Linear, 5, 5, 5), 0) << "an empty range";
 }
 
+// The gain is read from what the element holds (its dB, else its raw value),
+// relative to the top of its range: a card's steps decide, not the value
+// asked for.
+TEST(VolumeScale, GainIsWhatTheElementHoldsRelativeToItsTop) {
+  // A capture gain in 1.5 dB steps: 35535 asks for -5.32 dB and the element
+  // takes its nearest step, -6.0 dB, which leaves 0.501 of the amplitude.
+  const long asked = CentiDbForVolume(35535, 0);
+  const long coarseStep = 150 * std::lround(asked / 150.0);
+  ASSERT_EQ(coarseStep, -600);
+  struct Case {
+    const char *Name;
+    double Gain, Expected;
+  };
+  const Case cases[] = {
+      {"coarse dB step", GainOfCentiDb(coarseStep, 0), 0.501187},
+      {"hundredths of a dB, top at +12 dB", GainOfCentiDb(1200 + asked, 1200), 0.542001},
+      {"top of a range above 0 dB", GainOfCentiDb(1200, 1200), 1.0},
+      {"muted", GainOfCentiDb(MuteCentiDb, 0), 0.0},
+      {"a server's cubic volume", GainOfRaw(TVolumeLaw::Cubic, 53441, 0, 65536), 0.542230},
+      {"linear, offset range", GainOfRaw(TVolumeLaw::Linear, 40, -10, 90), 0.5},
+      {"above the range", GainOfRaw(TVolumeLaw::Linear, 120, -10, 90), 1.0},
+      {"an empty range", GainOfRaw(TVolumeLaw::Cubic, 5, 5, 5), 0.0},
+  };
+  for (const Case &c : cases)
+    EXPECT_NEAR(c.Gain, c.Expected, 1e-6) << c.Name;
+  EXPECT_GT(std::abs(GainOfCentiDb(coarseStep, 0) - 35535.0 / 65535.0), 0.04)
+      << "the step, not the designed factor";
+}
+
 }  // namespace

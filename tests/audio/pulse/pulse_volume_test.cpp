@@ -2,7 +2,9 @@
 // the amplitude fraction a value stands for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "audio/pulse/pulse_volume.h"
 
@@ -64,6 +66,48 @@ TEST(PulseVolume, LeftAndRightSpreadOverTheSidesOfEachLayout) {
     ASSERT_EQ(volume.channels, c.Map.channels);
     EXPECT_EQ(std::vector<pa_volume_t>(volume.values, volume.values + volume.channels), c.Expected);
     EXPECT_EQ(ValuesOf(volume, c.Map), values) << "read back as written";
+  }
+}
+
+// Which of the server's channel volumes the gain of a program channel is
+// read from, and that the server's quantisation leaves 35535 within a step
+// of value/65535.
+TEST(PulseVolume, GainOfAChannelIsItsSidesServerVolume) {
+  const pa_volume_t low = ServerVolume(35535), full = PA_VOLUME_NORM;
+  const double lowGain = ServerGain(low);
+  // One step of the server's volume near 0.54 is 3.0e-5 of the amplitude.
+  EXPECT_NEAR(lowGain, 35535.0 / 65535.0, 1.6e-5);
+  EXPECT_DOUBLE_EQ(ServerGain(full), 1.0);
+  EXPECT_NEAR(ServerGain(PA_VOLUME_NORM * 3 / 2), 3.375, 1e-4) << "above 100 % it amplifies";
+
+  struct Case {
+    const char *Name;
+    pa_channel_map Map;
+    std::vector<pa_volume_t> Volumes;
+    std::optional<pa_volume_t> Left, Right;
+  };
+  const std::vector<Case> cases = {
+      {"mono: one value for both", Layout({PA_CHANNEL_POSITION_MONO}), {low}, low, low},
+      {"right first", Layout({PA_CHANNEL_POSITION_FRONT_RIGHT, PA_CHANNEL_POSITION_FRONT_LEFT}),
+       {full, low}, low, full},
+      {"centre first",
+       Layout({PA_CHANNEL_POSITION_FRONT_CENTER, PA_CHANNEL_POSITION_FRONT_LEFT,
+               PA_CHANNEL_POSITION_FRONT_RIGHT}),
+       {full, low, low}, low, low},
+      {"one side only: the loudest for both",
+       Layout({PA_CHANNEL_POSITION_FRONT_LEFT, PA_CHANNEL_POSITION_LFE}), {low, full}, full, full},
+      {"no volume read", Layout({PA_CHANNEL_POSITION_MONO}), {}, std::nullopt, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    pa_cvolume volume;
+    pa_cvolume_init(&volume);
+    volume.channels = static_cast<uint8_t>(c.Volumes.size());
+    std::copy(c.Volumes.begin(), c.Volumes.end(), volume.values);
+    EXPECT_EQ(ChannelVolume(volume, c.Map, 0), c.Left);
+    EXPECT_EQ(ChannelVolume(volume, c.Map, 1), c.Right);
+    EXPECT_EQ(ChannelVolume(volume, c.Map, 2), std::nullopt);
+    EXPECT_EQ(ChannelVolume(volume, c.Map, -1), std::nullopt);
   }
 }
 
