@@ -60,7 +60,8 @@ public:
   TAudioIn *AudioIn1 = nullptr;
   TAudioOut *AudioOut1 = nullptr;
   TAudioMixer *AudioMixer1 = nullptr;
-  // Tone frequency in hertz, never below 20.
+  // Tone frequency in hertz: 20 and above from the slider and the sweep,
+  // down to 10 when set by SetToneFrequency.
   int32_t ToneFrequency = 0;
   // The mixer's volume control of the recording line source, found by the
   // mixer set-up; null when the mixer has none.
@@ -118,6 +119,14 @@ public:
   void RefreshAmplitudeReadout();
   // The generator's output voltage as the read-outs show it.
   QString SourceVoltageText() const;
+  // The highest tone the output plays at its frame rate (generator/
+  // output_limit.h), in hertz.
+  int32_t ToneLimitHz() const;
+  // Plays Hertz, a whole number from 10 to ToneLimitHz(): the frequency
+  // slider moves as near as its 20..999 reaches (its change handler runs as
+  // for the user's move) and rests there while the tone plays Hertz, as during
+  // a sweep. Outside that range it changes nothing and returns false.
+  bool SetToneFrequency(int32_t Hertz);
 
   // ----- sweep
   void SetSweepEntries(const SweepEntryTexts &Entries);
@@ -127,6 +136,9 @@ public:
   // The row's "zrušit": stops the sweep where it is.
   void Button204Click();
   void Timer1Timer();
+  // The output's limit in hertz when the sweep started last has steps above
+  // it (those play nothing worth measuring); none when all its steps play.
+  std::optional<int32_t> SweepBeyondOutputLimitHz() const { return SweepBeyondOutput_; }
   // The measured points of the running or the last sweep.
   const std::vector<SweepPoint> &SweepPointsRecorded() const;
   const SweepSettings &SweepSettingsRecorded() const;
@@ -182,6 +194,8 @@ signals:
   void SweepEntriesChanged();
   // A sweep started or stopped (State().SweepRunning).
   void SweepRunningChanged();
+  // SweepBeyondOutputLimitHz() changed.
+  void SweepBeyondOutputChanged();
   // A sweep step's tone is set (0: the first); the point it opens is the
   // record's last.
   void SweepStepSet(int32_t Step);
@@ -247,6 +261,7 @@ private:
   QString FallbackText_;
   QString SoundSign_;
   SweepEntryTexts SweepEntries_;
+  std::optional<int32_t> SweepBeyondOutput_;
   bool PassesOnChanges_ = false;
   bool PassQueued_ = false;
 };

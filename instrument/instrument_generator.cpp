@@ -1,10 +1,11 @@
 // The generator: the tone buffers, the amplitude and frequency sliders and
 // the automatic frequency sweep. The arithmetic lives in generator/: tone,
-// amplitude_readout, frequency_readout, integer_text, sweep.
+// amplitude_readout, frequency_readout, integer_text, sweep, output_limit.
 #include <stdexcept>
 
 #include "generator/amplitude_readout.h"
 #include "generator/integer_text.h"
+#include "generator/output_limit.h"
 #include "generator/sweep.h"
 #include "generator/tone.h"
 #include "instrument/instrument.h"
@@ -61,6 +62,19 @@ void TInstrument::TrackBar2Change() {
     SetTrackBar2Position(20);
   }
   emit FrequencyChanged();
+}
+
+int32_t TInstrument::ToneLimitHz() const { return OutputLimitHz(AudioOut1->FrameRate); }
+
+bool TInstrument::SetToneFrequency(int32_t Hertz) {
+  if (!ToneWithinOutput(Hertz, AudioOut1->FrameRate))
+    return false;
+  // As a sweep's step does: the slider goes as far as its range reaches, and
+  // where that is its end, the tone keeps the frequency asked for.
+  SetTrackBar2Position(Hertz);
+  ToneFrequency = Hertz;
+  emit FrequencyChanged();
+  return true;
 }
 
 void TInstrument::SetSweepEntries(const SweepEntryTexts &Entries) {
@@ -127,6 +141,15 @@ void TInstrument::Button203Click() {
   s.SweepInterval = plan.Interval;
   s.SweepSteps = plan.Steps;
   s.SweepTicks = 0;
+  // The sweep runs as planned all the same; only its sign says that its
+  // last steps are silent.
+  std::optional<int32_t> beyond;
+  if (!SweepWithinOutput(plan, AudioOut1->FrameRate))
+    beyond = ToneLimitHz();
+  if (beyond != SweepBeyondOutput_) {
+    SweepBeyondOutput_ = beyond;
+    emit SweepBeyondOutputChanged();
+  }
   // The start frequency plays from the next buffer; the slider and the
   // read-outs follow only with the first step.
   ToneFrequency = plan.Start;

@@ -7,7 +7,7 @@
 #include "instrument/program_version.h"
 #include "generator/amplitude_readout.h"
 #include "generator/integer_text.h"
-#include "meters/meter_ranges.h"
+#include "generator/output_limit.h"
 #include "record/sweep_record.h"
 
 namespace {
@@ -91,11 +91,10 @@ void InstrumentRemote::BufferMeasured(const TSoundSpan &Span) {
 int32_t InstrumentRemote::Frequency() const { return Instrument_.ToneFrequency; }
 
 RemoteRange InstrumentRemote::FrequencyRange() const {
-  return {Instrument_.TrackBar2.Minimum, Instrument_.TrackBar2.Maximum};
+  return {LowestToneHz, Instrument_.ToneLimitHz()};
 }
 
-void InstrumentRemote::SetFrequency(int32_t Hertz) { MoveSlider(Instrument_, &TInstrument::TrackBar2, &TInstrument::TrackBar2Change,
-             &TInstrument::SetTrackBar2Position, Hertz); }
+void InstrumentRemote::SetFrequency(int32_t Hertz) { Instrument_.SetToneFrequency(Hertz); }
 
 int32_t InstrumentRemote::AmplitudePosition() const { return Instrument_.TrackBar1.Position; }
 
@@ -108,10 +107,12 @@ void InstrumentRemote::SetAmplitudePosition(int32_t Position) {
              &TInstrument::SetTrackBar1Position, Position);
 }
 
+// The read-out's own value, so that a client and the user read one voltage
+// (the source needle's formula differs from it by a few millivolts).
 double InstrumentRemote::OutputVoltsAt(int32_t Position) const {
   const double multiplier = Instrument_.State().SourceMultiplier;
   const int32_t amplitude = AmplitudeReadoutFor(Position, multiplier).Amplitude;
-  return SourceVoltage(amplitude, multiplier) / MillivoltsPerVolt;
+  return static_cast<double>(OutputMillivolts(amplitude, multiplier) / MillivoltsPerVolt);
 }
 
 // The entries' defaults are those the start button writes into an empty one.
@@ -169,16 +170,25 @@ void InstrumentRemote::AbortSweep() {
 
 bool InstrumentRemote::SweepRunning() const { return Instrument_.State().SweepRunning == 1; }
 
+std::optional<int32_t> InstrumentRemote::SweepBeyondOutputLimit() const {
+  return Instrument_.SweepBeyondOutputLimitHz();
+}
+
 std::vector<RemoteSweepPoint> InstrumentRemote::SweepPoints() const {
   std::vector<RemoteSweepPoint> points;
   for (const SweepPoint &point : Instrument_.SweepPointsRecorded()) {
     if (!point.Measured())
       continue;
     // The fundamental's U1 and I1, true across frequency, as the plot
-    // shows them; the meters' readings only where no buffer had a tone.
-    if (const std::optional<PhasorReading> phasor = point.Phasor())
-      points.push_back({point.FrequencyHz, phasor->Volts ? phasor->Volts->Value : 0.0,
-                        phasor->Amperes ? phasor->Amperes->Value : 0.0, point.Ohms()});
+    // shows them (not a number for a channel without a tone); the meters'
+    // readings only where no buffer had a tone.
+    if (const std::optional<PhasorReading> phasor = point.Phasor()) {
+      const auto value = [](const std::optional<MeasuredValue> &Measured) {
+        return Measured ? std::optional(Measured->Value) : std::nullopt;
+      };
+      points.push_back({point.FrequencyHz, value(phasor->Volts), value(phasor->Amperes),
+                        point.Ohms()});
+    }
     else
       points.push_back({point.FrequencyHz, point.Volts(), point.Amperes(), point.Ohms()});
   }

@@ -41,6 +41,7 @@ public:
   std::optional<std::string> StartSweep() override;
   void AbortSweep() override;
   bool SweepRunning() const override;
+  std::optional<int32_t> SweepBeyondOutputLimit() const override;
   std::vector<RemoteSweepPoint> SweepPoints() const override;
 
   void ResetGenerator() override;

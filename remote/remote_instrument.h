@@ -42,8 +42,9 @@ struct RemoteSweepSettings {
 // One measured step of the running or the last sweep.
 struct RemoteSweepPoint {
   int32_t FrequencyHz = 0;
-  double Volts = 0.0;
-  double Amperes = 0.0;
+  // None where the step's buffers gave no reading of that channel.
+  std::optional<double> Volts;
+  std::optional<double> Amperes;
   std::optional<double> Ohms;  // |Z| = U / I; none without a current
 };
 
@@ -64,11 +65,13 @@ public:
   // no buffer ever comes (the server gives up waiting by itself).
   virtual void RequestNextReading(std::function<void(const RemoteReading &)> Deliver) = 0;
 
-  // The generator's frequency in hertz (ToneFrequency). Its slider's range
-  // (20..999) is what a client may set; a sweep may play beyond it.
+  // The generator's frequency in hertz (ToneFrequency), what the output
+  // plays. A client may set any whole number within FrequencyRange(): 10 Hz
+  // up to the output's limit (generator/output_limit.h).
   virtual int32_t Frequency() const = 0;
   virtual RemoteRange FrequencyRange() const = 0;
-  // As if the user moved the frequency slider to Hertz (within the range).
+  // Plays Hertz (within the range): the frequency slider moves as near as it
+  // reaches, as if the user moved it, and every read-out shows Hertz.
   virtual void SetFrequency(int32_t Hertz) = 0;
 
   // The amplitude slider: its position (0..327) and range.
@@ -76,8 +79,9 @@ public:
   virtual RemoteRange AmplitudeRange() const = 0;
   // As if the user moved the amplitude slider to Position (within the range).
   virtual void SetAmplitudePosition(int32_t Position) = 0;
-  // The output voltage in volts as the source meter computes it (SourceValue
-  // / 1000, the user's calibration included) for the slider at Position.
+  // The output voltage in volts for the slider at Position: the value the
+  // generator's digital read-out shows, before its rounding to 20 mV (the
+  // user's calibration included).
   virtual double OutputVoltsAt(int32_t Position) const = 0;
 
   // The sweep: its settings, start, stop, state and the points so far.
@@ -90,6 +94,9 @@ public:
   // Stops a running sweep; the generator keeps the frequency it has.
   virtual void AbortSweep() = 0;
   virtual bool SweepRunning() const = 0;
+  // The output's limit in hertz when the sweep started last has steps above
+  // it, which the output does not play; none when all its steps play.
+  virtual std::optional<int32_t> SweepBeyondOutputLimit() const = 0;
   // The measured points of the running sweep, or of the last one, in order.
   virtual std::vector<RemoteSweepPoint> SweepPoints() const = 0;
 

@@ -15,28 +15,37 @@ const char *ScpiErrorText(ScpiError Error) {
   case ScpiError::InitIgnored: return "Init ignored";
   case ScpiError::HardwareError: return "Hardware error";
   case ScpiError::QueueOverflow: return "Queue overflow";
+  case ScpiError::SweepBeyondOutput: return "Sweep beyond output limit";
   }
   return "Unknown error";
 }
 
-std::string ScpiErrorAnswer(ScpiError Error) {
-  return std::to_string(static_cast<int>(Error)) + ",\"" + ScpiErrorText(Error) + "\"";
+ScpiErrorEntry ScpiErrorOf(ScpiError Error) { return {Error, ScpiErrorText(Error)}; }
+
+ScpiErrorEntry SweepBeyondOutputError(int32_t LimitHz) {
+  return {ScpiError::SweepBeyondOutput, std::string(ScpiErrorText(ScpiError::SweepBeyondOutput)) +
+                                            "; steps above " + std::to_string(LimitHz) +
+                                            " Hz not played"};
 }
 
-void ScpiErrorQueue::Push(ScpiError Error) {
-  if (Error == ScpiError::None)
+std::string ScpiErrorAnswer(const ScpiErrorEntry &Entry) {
+  return std::to_string(static_cast<int>(Entry.Code)) + ",\"" + Entry.Text + "\"";
+}
+
+void ScpiErrorQueue::Push(ScpiErrorEntry Entry) {
+  if (Entry.Code == ScpiError::None)
     return;
   if (Errors_.size() < Capacity) {
-    Errors_.push_back(Error);
+    Errors_.push_back(std::move(Entry));
     return;
   }
-  Errors_.back() = ScpiError::QueueOverflow;
+  Errors_.back() = ScpiErrorOf(ScpiError::QueueOverflow);
 }
 
-ScpiError ScpiErrorQueue::Pop() {
+ScpiErrorEntry ScpiErrorQueue::Pop() {
   if (Errors_.empty())
-    return ScpiError::None;
-  const ScpiError oldest = Errors_.front();
+    return ScpiErrorOf(ScpiError::None);
+  ScpiErrorEntry oldest = std::move(Errors_.front());
   Errors_.pop_front();
   return oldest;
 }

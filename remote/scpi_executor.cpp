@@ -1,5 +1,6 @@
 #include "remote/scpi_executor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,7 +25,9 @@ bool NeedsNextReading(const ScpiParsedUnit &Unit) {
   case ScpiCommand::MeasureFrequency:
   case ScpiCommand::MeasurePhase:
   case ScpiCommand::MeasurePower:
-  case ScpiCommand::MeasureImpedance: return true;
+  case ScpiCommand::MeasureImpedance:
+  case ScpiCommand::MeasureInductance:
+  case ScpiCommand::MeasureCapacitance: return true;
   default: return false;
   }
 }
@@ -33,27 +36,64 @@ std::string PairText(double First, double Second) {
   return ScpiNumberText(First) + "," + ScpiNumberText(Second);
 }
 
-// The answer of a measuring query from the buffer's readings.
+std::optional<double> ValueOf(const std::optional<MeasuredValue> &Measured) {
+  return Measured ? std::optional(Measured->Value) : std::nullopt;
+}
+
+std::optional<double> UncertaintyOf(const std::optional<MeasuredValue> &Measured) {
+  return Measured ? std::optional(Measured->Uncertainty) : std::nullopt;
+}
+
+// What the fundamental's reading gives for Get, none without a reading.
+template <typename Getter>
+auto FromPhasor(const std::optional<PhasorReading> &Phasor, Getter Get)
+    -> decltype(Get(*Phasor)) {
+  return Phasor ? Get(*Phasor) : std::nullopt;
+}
+
+// The answer of a measuring query from the buffer's readings. Whatever the
+// buffer gave no reading of is SCPI's not-a-number: a channel without a
+// tone has no U1 or I1, and the phase, the power and the impedance need
+// both.
 std::string MeasuredText(ScpiCommand Command, const RemoteReading &Reading) {
   const std::optional<PhasorReading> &phasor = Reading.Phasor;
-  // Without a tone on one channel there is no angle between them: the phase
-  // and the power are not a number then, though U1 or I1 is.
-  const bool phaseKnown = phasor && phasor->PhaseKnown();
+  const auto phase = [](const PhasorReading &P) { return ValueOf(P.PhaseDegrees); };
   switch (Command) {
   case ScpiCommand::MeasureVoltage: return ScpiNumberText(Reading.Volts);
   case ScpiCommand::MeasureCurrent: return ScpiNumberText(Reading.Amperes);
   case ScpiCommand::Read: return PairText(Reading.Volts, Reading.Amperes);
   case ScpiCommand::MeasureFrequency:
     return ScpiNumberText(phasor ? std::optional(phasor->FrequencyHz) : std::nullopt);
-  case ScpiCommand::MeasurePhase:
-    return ScpiNumberText(phaseKnown ? std::optional(phasor->PhaseDegrees->Value) : std::nullopt);
+  case ScpiCommand::MeasurePhase: return ScpiNumberText(FromPhasor(phasor, phase));
   case ScpiCommand::MeasurePower:
-    return ScpiNumberText(phaseKnown ? phasor->ActivePowerWatts() : std::nullopt);
+    return ScpiNumberText(
+        FromPhasor(phasor, [](const PhasorReading &P) { return P.ActivePowerWatts(); }));
   case ScpiCommand::MeasureImpedance:
-    return ScpiNumberText(phasor ? phasor->ImpedanceOhms() : std::nullopt) + "," +
-           ScpiNumberText(phaseKnown ? std::optional(phasor->PhaseDegrees->Value) : std::nullopt);
+    return ScpiNumberText(
+               FromPhasor(phasor, [](const PhasorReading &P) { return P.ImpedanceOhms(); })) +
+           "," + ScpiNumberText(FromPhasor(phasor, phase));
+  case ScpiCommand::MeasureInductance:
+    return ScpiNumberText(
+        FromPhasor(phasor, [](const PhasorReading &P) { return P.SeriesInductanceHenries(); }));
+  case ScpiCommand::MeasureCapacitance:
+    return ScpiNumberText(
+        FromPhasor(phasor, [](const PhasorReading &P) { return P.SeriesCapacitanceFarads(); }));
   default: return {};
   }
+}
+
+// u(U1), u(I1), u(φ), u(|Z|) of a buffer's fundamental, each none where
+// the buffer gave no such reading.
+std::string UncertaintiesText(const std::optional<PhasorReading> &Phasor) {
+  const std::optional<double> uncertainties[] = {
+      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.Volts); }),
+      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.Amperes); }),
+      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.PhaseDegrees); }),
+      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.Impedance()); })};
+  std::string text;
+  for (const std::optional<double> &u : uncertainties)
+    text += (text.empty() ? "" : ",") + ScpiNumberText(u);
+  return text;
 }
 
 // Value rounded to a whole number (halves to even), when it fits 32 bits.
@@ -62,6 +102,17 @@ std::optional<int32_t> WholeNumber(double Value) {
   if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max())
     return std::nullopt;
   return static_cast<int32_t>(rounded);
+}
+
+// Value when it is a whole number that fits 32 bits. A suffix's scaling
+// ("2000 ms") may leave a trace of binary rounding on a whole value; that
+// much is forgiven, a real fraction is not.
+std::optional<int32_t> ExactlyWhole(double Value) {
+  const std::optional<int32_t> whole = WholeNumber(Value);
+  constexpr double ScalingTrace = 1e-9;  // relative
+  if (!whole || std::abs(Value - *whole) > ScalingTrace * std::max(1.0, std::abs(Value)))
+    return std::nullopt;
+  return whole;
 }
 }  // namespace
 
@@ -162,6 +213,7 @@ bool ScpiExecutor::RunUnit(const ScpiParsedUnit &Unit) {
     Answer(PairText(latest.Volts, latest.Amperes));
     break;
   }
+  case ScpiCommand::FetchUncertainty: Answer(UncertaintiesText(in.LatestReading().Phasor)); break;
   case ScpiCommand::Frequency:
     if (Unit.Query)
       Answer(ScpiIntegerText(in.Frequency()));
@@ -191,8 +243,8 @@ bool ScpiExecutor::RunUnit(const ScpiParsedUnit &Unit) {
     for (const RemoteSweepPoint &point : in.SweepPoints()) {
       if (!list.empty())
         list += ',';
-      list += ScpiIntegerText(point.FrequencyHz) + "," + PairText(point.Volts, point.Amperes) +
-              "," + ScpiNumberText(point.Ohms);
+      list += ScpiIntegerText(point.FrequencyHz) + "," + ScpiNumberText(point.Volts) + "," +
+              ScpiNumberText(point.Amperes) + "," + ScpiNumberText(point.Ohms);
     }
     Answer(list);
     break;
@@ -244,7 +296,10 @@ constexpr int32_t MostDwell = std::numeric_limits<int32_t>::max() / 1000;
 }  // namespace
 
 void ScpiExecutor::SetSweepValue(ScpiCommand Command, double Value) {
-  const std::optional<int32_t> whole = WholeNumber(Value);
+  // A dwell is whole seconds in the row's box; a fraction would be lost
+  // there, so it is refused rather than rounded.
+  const std::optional<int32_t> whole =
+      Command == ScpiCommand::SweepDwell ? ExactlyWhole(Value) : WholeNumber(Value);
   RemoteSweepSettings settings = Instrument_.SweepSettings();
   int32_t least = LeastSweepFrequency;
   int32_t most = std::numeric_limits<int32_t>::max();
@@ -286,6 +341,12 @@ void ScpiExecutor::Initiate() {
     Errors_.Push(ScpiError::InitIgnored);
     return;
   }
-  if (Instrument_.StartSweep())
+  if (Instrument_.StartSweep()) {
     Errors_.Push(ScpiError::SettingsConflict);
+    return;
+  }
+  // It runs as asked; the client learns which of its steps the output
+  // does not play.
+  if (const std::optional<int32_t> limit = Instrument_.SweepBeyondOutputLimit())
+    Errors_.Push(SweepBeyondOutputError(*limit));
 }

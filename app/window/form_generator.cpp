@@ -2,12 +2,44 @@
 // read-outs and the sweep row. The tone, the sliders' rules and the sweep
 // are the core's (instrument/instrument_generator.cpp); the window hands the
 // user's moves over and shows what the core then plays.
+#include <QEvent>
+#include <QPointer>
 #include <QString>
 
 #include "app/plot/sweep_plot_window.h"
 #include "app/window/main_window.h"
 #include "generator/frequency_readout.h"
+#include "generator/output_limit.h"
 #include "record/sweep_record.h"
+
+namespace {
+// A sign beside Row shows while it has a text and the row shows: once the
+// row is gone it would stand alone over the meters.
+void ShowBesideRow(QWidget *Row, TPanel *Sign) {
+  Sign->setVisible(!Sign->Caption().isEmpty() && Row->isVisibleTo(Row->parentWidget()));
+}
+
+// Makes Sign follow whenever Row is shown or hidden. Holds nothing of the
+// window, so it is safe while the window's widgets are taken down.
+class RowVisibilityWatch : public QObject {
+public:
+  RowVisibilityWatch(QWidget *Row, TPanel *Sign) : QObject(Row), Row_(Row), Sign_(Sign) {
+    Row->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *Event) override {
+    // Told also while the window itself is hidden, unlike Show and Hide.
+    if (Sign_ && (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent))
+      ShowBesideRow(Row_, Sign_);
+    return false;
+  }
+
+private:
+  QWidget *Row_;
+  QPointer<TPanel> Sign_;
+};
+}  // namespace
 
 bool TForm1::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
   return Core_->AudioOut1FillBuffer(Buffer, Size);
@@ -44,6 +76,8 @@ void TForm1::FollowInstrument() {
     Button203->SetCaption(State().SweepRunning == 1 ? QStringLiteral("stop")
                                                     : QStringLiteral("start"));
   });
+  connect(&core, &TInstrument::SweepBeyondOutputChanged, this, [this] { ShowSweepLimitSign(); });
+  new RowVisibilityWatch(Panel215, SweepLimitSign);
   connect(&core, &TInstrument::SweepStepSet, this, [this](int32_t Step) { SweepStepShown(Step); });
   connect(&core, &TInstrument::SweepPointMeasured, this, [this](size_t Index) {
     if (Plot_)
@@ -60,6 +94,13 @@ void TForm1::ShowFrequency() {
   const FrequencyReadout readout = FrequencyReadoutFor(ToneFrequency);
   Panel5->SetCaption(QString::fromStdString(readout.PanelText));
   Panel18->SetCaption(QString::fromStdString(readout.SliderCaption));
+}
+
+void TForm1::ShowSweepLimitSign() {
+  const std::optional<int32_t> limit = Core_->SweepBeyondOutputLimitHz();
+  SweepLimitSign->SetCaption(limit ? QString::fromStdString(SweepBeyondOutputSign(*limit))
+                                   : QString());
+  ShowBesideRow(Panel215, SweepLimitSign);
 }
 
 void TForm1::RefreshAmplitudeReadout() { Core_->RefreshAmplitudeReadout(); }

@@ -101,6 +101,9 @@ public:
   TEdit *Edit223 = nullptr;
   TButton *Button203 = nullptr;
   TButton *Button204 = nullptr;
+  // Beside the sweep row, while it shows: that the sweep started last goes
+  // beyond what the output plays (form_generator.cpp).
+  TPanel *SweepLimitSign = nullptr;
   TMenuItem *automat1 = nullptr;
   // The menu "NASTAVENÍ" (form_settings.cpp).
   TMenuItem *nastaveni1 = nullptr;
@@ -174,7 +177,8 @@ public:
   CalibrationDialog *Calibration() const { return Calibration_; }
   DeviceDialog *DeviceChoice() const { return DeviceChoice_; }
 
-  // Tone frequency in hertz, never below 20 (the core's).
+  // Tone frequency in hertz (the core's): 20 and above from the slider and
+  // the sweep, down to 10 when set from outside.
   int32_t &ToneFrequency;
 
   // The mixer's volume control of the recording line source (the core's);
@@ -196,6 +200,8 @@ private:
   // The window follows the core: sliders, read-outs, sweep row, signs.
   void FollowInstrument();
   void ShowFrequency();
+  // SweepLimitSign's text from the core; shown only beside the row.
+  void ShowSweepLimitSign();
 
   // Measurement (form_measurement.cpp).
   void MeasureVoltage();

@@ -201,6 +201,12 @@ void TForm1::CreateControls() {
   Button204->setDefault(true);
   for (QWidget *w : Panel215->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
     w->setFont(MakeFont(rowFont(Colors::Black)));
+  // Above the row's right end, on the strip the read-outs leave free, so the
+  // row itself keeps its designed boxes; hidden until a sweep needs it.
+  SweepLimitSign = MakePanel(client, {548, 457, 244, 15, QString(),
+                                      {kSansSerif, 11, true, Colors::Yellow}, Colors::Teal,
+                                      TBevelCut::None});
+  SweepLimitSign->hide();
 
   ChainTabOrder({{0, Edit2}, {1, Panel7}, {2, Panel8}, {3, Panel9}, {4, Panel1}, {5, Panel2},
                  {6, Panel3}, {8, TrackBar1}, {9, Panel5}, {10, Panel6}, {11, Panel10},

@@ -125,3 +125,63 @@ TEST(Instrument, ASweepStepsThroughItsEntriesWithoutAWindow) {
   EXPECT_THROW(f.Core->Button203Click(), std::runtime_error);
   EXPECT_FALSE(f.Core->Timer1->Enabled());
 }
+
+// A frequency set from outside the slider plays as a sweep's step does: the
+// slider rests at the end it reaches (its handler run as for the user's move)
+// and the tone plays what was set; beyond 10..the output's limit nothing
+// changes.
+TEST(Instrument, TheToneIsSetToAnyWholeHertzUpToTheOutputsLimit) {
+  struct Case {
+    int32_t Asked;
+    bool Taken;
+    int32_t Slider, Hertz;  // afterwards
+  };
+  const Case cases[] = {{440, true, 440, 440},   {10, true, 20, 10},      {5000, true, 999, 5000},
+                        {9922, true, 999, 9922}, {9923, false, 999, 9922}, {9, false, 999, 9922},
+                        {999, true, 999, 999},   {20, true, 20, 20}};
+  CoreFixture f;
+  ASSERT_EQ(f.Core->ToneLimitHz(), 9922);
+  int changes = 0;
+  QObject::connect(f.Core.get(), &TInstrument::FrequencyChanged, [&] { ++changes; });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Asked);
+    changes = 0;
+    EXPECT_EQ(f.Core->SetToneFrequency(c.Asked), c.Taken);
+    EXPECT_EQ(f.Core->TrackBar2.Position, c.Slider);
+    EXPECT_EQ(f.Core->ToneFrequency, c.Hertz);
+    EXPECT_EQ(changes > 0, c.Taken);
+  }
+  // What is played is the frequency set, past the slider's end.
+  ASSERT_TRUE(f.Core->SetToneFrequency(5000));
+  f.Out->PlayOne();
+  const std::vector<int16_t> &played = f.Out->Played.back();
+  const int32_t count = static_cast<int32_t>(played.size());
+  const int64_t filled = f.Out->FilledBuffers() - 1;
+  for (int32_t i = 0; i < count; i += 97)
+    ASSERT_EQ(played[i], ToneSample(ToneIndex(count, filled, i), 22050, 5000, f.Core->State().Amplitude));
+}
+
+// A sweep whose steps pass the output's limit runs as planned, and the core
+// says so until a sweep within the limit starts.
+TEST(Instrument, ASweepBeyondTheOutputsLimitRunsAndIsMarked) {
+  CoreFixture f;
+  int signs = 0;
+  QObject::connect(f.Core.get(), &TInstrument::SweepBeyondOutputChanged, [&] { ++signs; });
+  std::vector<int32_t> steps;
+  QObject::connect(f.Core.get(), &TInstrument::SweepStepSet,
+                   [&](int32_t) { steps.push_back(f.Core->ToneFrequency); });
+  f.Core->SetSweepEntries({"9000", "10000", "1", "500"});
+  f.Core->Button203Click();
+  EXPECT_EQ(f.Core->SweepBeyondOutputLimitHz(), 9922);
+  EXPECT_EQ(signs, 1);
+  while (f.Core->Timer1->Enabled() && steps.size() < 50)
+    f.Core->Timer1Timer();
+  // The step on which the slider reaches its end plays 999 Hz, as designed.
+  EXPECT_EQ(steps, (std::vector<int32_t>{9000, 999, 10000}));
+  // It stays with the sweep that caused it, also once that one has ended.
+  EXPECT_EQ(f.Core->SweepBeyondOutputLimitHz(), 9922);
+  f.Core->SetSweepEntries({"9000", "9500", "1", "500"});
+  f.Core->Button203Click();
+  EXPECT_EQ(f.Core->SweepBeyondOutputLimitHz(), std::nullopt);
+  EXPECT_EQ(signs, 2);
+}

@@ -5,13 +5,15 @@
 
 #include <QTimer>
 
+#include "generator/amplitude_readout.h"
 #include "remote/remote_instrument.h"
 
 class FakeRemoteInstrument : public RemoteInstrument {
 public:
   RemoteReading Latest{0.5, 0.25, std::nullopt};
   RemoteReading Next{0.190512, 0.127034,
-                     PhasorReading{1000.0, MeasuredValue{0.19}, MeasuredValue{0.127}, MeasuredValue{-30.0}}};
+                     PhasorReading{1000.0, MeasuredValue{0.19, 0.0002},
+                                   MeasuredValue{0.127, 0.0001}, MeasuredValue{-30.0, 0.05}}};
   // Deliver requested readings from the event loop by themselves.
   bool DeliverByItself = true;
   std::vector<std::function<void(const RemoteReading &)>> Requests;
@@ -20,6 +22,7 @@ public:
   int32_t Position = 30;
   RemoteSweepSettings Sweep{100, 200, 10, 1};
   bool Running = false;
+  std::optional<int32_t> Beyond;
   std::vector<RemoteSweepPoint> Points;
   int Resets = 0;
 
@@ -40,23 +43,30 @@ public:
       deliver(Next);
   }
   int32_t Frequency() const override { return FrequencyHz; }
-  RemoteRange FrequencyRange() const override { return {20, 999}; }
+  // An output at 22050 frames a second.
+  static constexpr int32_t LimitHz = 9922;
+  RemoteRange FrequencyRange() const override { return {10, LimitHz}; }
   void SetFrequency(int32_t Hertz) override { FrequencyHz = Hertz; }
   int32_t AmplitudePosition() const override { return Position; }
   RemoteRange AmplitudeRange() const override { return {0, 327}; }
   void SetAmplitudePosition(int32_t NewPosition) override { Position = NewPosition; }
-  // The source meter's arithmetic: Amplitude / 7 x 0.24 millivolts.
-  double OutputVoltsAt(int32_t At) const override { return At * 100 / 7.0 * 0.24 / 1000.0; }
+  // The read-out's value before its rounding, uncalibrated.
+  double OutputVoltsAt(int32_t At) const override {
+    return static_cast<double>(OutputMillivolts(At * 100, 1.0) / 1000);
+  }
   RemoteSweepSettings SweepSettings() const override { return Sweep; }
   void SetSweepSettings(const RemoteSweepSettings &Settings) override { Sweep = Settings; }
   std::optional<std::string> StartSweep() override {
     if (Sweep.StartHz > 1'000'000)
       return "too high";
     Running = true;
+    // Its steps only rise: a stop beyond the limit (or a start there) passes it.
+    Beyond = std::max(Sweep.StartHz, Sweep.StopHz) > LimitHz ? std::optional(LimitHz) : std::nullopt;
     return std::nullopt;
   }
   void AbortSweep() override { Running = false; }
   bool SweepRunning() const override { return Running; }
+  std::optional<int32_t> SweepBeyondOutputLimit() const override { return Beyond; }
   std::vector<RemoteSweepPoint> SweepPoints() const override { return Points; }
   void ResetGenerator() override {
     ++Resets;

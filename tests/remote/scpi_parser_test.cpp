@@ -123,12 +123,14 @@ TEST(ScpiErrorQueue, GivesTheOldestFirstAndMarksAnOverflowInItsLastEntry) {
   for (std::size_t i = 1; i < ScpiErrorQueue::Capacity + 5; ++i)
     queue.Push(ScpiError::SyntaxError);
   ASSERT_EQ(queue.Size(), ScpiErrorQueue::Capacity);
-  EXPECT_EQ(queue.Pop(), ScpiError::UndefinedHeader);
+  EXPECT_EQ(queue.Pop().Code, ScpiError::UndefinedHeader);
   for (std::size_t i = 1; i + 1 < ScpiErrorQueue::Capacity; ++i)
-    EXPECT_EQ(queue.Pop(), ScpiError::SyntaxError);
-  EXPECT_EQ(queue.Pop(), ScpiError::QueueOverflow);
-  EXPECT_EQ(queue.Pop(), ScpiError::None);
+    EXPECT_EQ(queue.Pop().Code, ScpiError::SyntaxError);
+  EXPECT_EQ(queue.Pop().Code, ScpiError::QueueOverflow);
+  EXPECT_EQ(queue.Pop().Code, ScpiError::None);
   EXPECT_EQ(ScpiErrorAnswer(ScpiError::None), "0,\"No error\"");
   EXPECT_EQ(ScpiErrorAnswer(ScpiError::TooMuchData), "-223,\"Too much data\"");
+  EXPECT_EQ(ScpiErrorAnswer(SweepBeyondOutputError(9922)),
+            "301,\"Sweep beyond output limit; steps above 9922 Hz not played\"");
 }
 }  // namespace

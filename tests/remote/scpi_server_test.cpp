@@ -79,8 +79,11 @@ struct Exchange {
 TEST_F(ScpiServerTest, AnswersTheCommandTableOverARealSocket) {
   Start();
   EXPECT_EQ(Server->Address(), QHostAddress(QHostAddress::LocalHost));
-  Instrument.Points = {{100, 0.1, 0.01, 10.0}, {110, 0.2, 0.0, std::nullopt}};
-  const std::string step146 = ScpiNumberText(Instrument.OutputVoltsAt(146));
+  Instrument.Points = {{100, 0.1, 0.01, 10.0}, {110, 0.2, 0.0, std::nullopt},
+                       {120, 0.3, std::nullopt, std::nullopt}};
+  // 0.5 V is nearest to position 150's read-out value, 0.50114 V.
+  const std::string step150 = ScpiNumberText(Instrument.OutputVoltsAt(150));
+  const PhasorReading &next = *Instrument.Next.Phasor;
   const Exchange exchanges[] = {
       {"*IDN?", "TZ4,tz4panel,0,9.8.7"},
       {"syst:vers?", "1999.0"},
@@ -92,23 +95,34 @@ TEST_F(ScpiServerTest, AnswersTheCommandTableOverARealSocket) {
       {"READ?", "0.190512,0.127034"},
       {"MEAS:FREQ?;PHAS?;POW:AC?", "1000;-30;" + ScpiNumberText(*Instrument.Next.Phasor->ActivePowerWatts())},
       {"MEAS:IMP?", ScpiNumberText(0.19 / 0.127) + ",-30"},
+      // The current leads: a capacitance, no inductance.
+      {"MEAS:IND?;CAP?", "9.91E+37;" + ScpiNumberText(next.SeriesCapacitanceFarads())},
       // Answers of one line come on one line, in the order asked, also
       // when some of them wait for the next buffer.
       {"MEAS:VOLT:AC?;*OPC?;READ?", "0.190512;1;0.190512,0.127034"},
       {"SOUR:FREQ 440;FREQ?", "440"},
-      {"SOUR:FREQ 1 kHz", ""},
+      {"SOUR:FREQ 9.923 kHz", ""},
       {"SOUR:FREQ?;SYST:ERR?", "440;-222,\"Data out of range\""},
-      {"SOUR:FREQ 19.4;:SYST:ERR?;:SOUR:FREQ 19.6;FREQ?", "-222,\"Data out of range\";20"},
-      {"SOUR:VOLT 0.5;VOLT?", step146},
-      {"SOUR:VOLT 2;VOLT?;:SYST:ERR?", step146 + ";-222,\"Data out of range\""},
+      {"SOUR:FREQ 9.4;:SYST:ERR?;:SOUR:FREQ 9.6;FREQ?", "-222,\"Data out of range\";10"},
+      {"SOUR:FREQ 9922;FREQ?", "9922"},
+      {"SOUR:VOLT 0.5;VOLT?", step150},
+      {"SOUR:VOLT 2;VOLT?;:SYST:ERR?", step150 + ";-222,\"Data out of range\""},
       {"SOUR:SWE:STAR 300;STOP 0.4kHz;STEP 25;DWEL 2000 ms", ""},
       {"SOUR:SWE:STAR?;STOP?;STEP?;DWEL?", "300;400;25;2"},
       {"SOUR:SWE:STEP 0;:SYST:ERR?;:SOUR:SWE:STEP?", "-222,\"Data out of range\";25"},
+      // A dwell that is no whole number of seconds is refused, not rounded.
+      {"SOUR:SWE:DWEL 1.5;:SYST:ERR?;:SOUR:SWE:DWEL 1500 ms;:SYST:ERR?;:SOUR:SWE:DWEL?",
+       "-222,\"Data out of range\";-222,\"Data out of range\";2"},
+      {"SOUR:SWE:DWEL 3.0;DWEL?;:SYST:ERR?", "3;0,\"No error\""},
       {"INIT;SOUR:SWE:STAT?", "1"},
       {"INIT;:SYST:ERR?", "-213,\"Init ignored\""},
       {"ABOR;SOUR:SWE:STAT?", "0"},
       {"SOUR:SWE:STAR 2000000;:INIT;:SYST:ERR?;:SOUR:SWE:STAT?", "-221,\"Settings conflict\";0"},
-      {"FETC:SWE?", "100,0.1,0.01,10,110,0.2,0,9.91E+37"},
+      // Beyond the output's limit the sweep runs all the same, and says so.
+      {"SOUR:SWE:STAR 9000;STOP 10000;:INIT;:SYST:ERR?;:SOUR:SWE:STAT?",
+       "301,\"Sweep beyond output limit; steps above 9922 Hz not played\";1"},
+      {"ABOR;:SOUR:SWE:STOP 9922;:INIT;:SYST:ERR?;:ABOR", "0,\"No error\""},
+      {"FETC:SWE?", "100,0.1,0.01,10,110,0.2,0,9.91E+37,120,0.3,9.91E+37,9.91E+37"},
       {"BOGUS;SYST:ERR?", "-113,\"Undefined header\""},
       {"SOUR:FREQ abc", ""},
       {"*CLS;SYST:ERR?", "0,\"No error\""},
@@ -124,6 +138,40 @@ TEST_F(ScpiServerTest, AnswersTheCommandTableOverARealSocket) {
   EXPECT_EQ(client.Query("SYST:ERR?"), "0,\"No error\"");
   EXPECT_EQ(Instrument.Resets, 1);
   EXPECT_EQ(Instrument.FrequencyHz, 50);
+}
+
+// Whatever a buffer gave no reading of is not a number: a channel without a
+// tone has no U1 or I1, and what needs both channels is then none as well.
+TEST_F(ScpiServerTest, AnswersNotANumberForEveryReadingTheBufferDidNotGive) {
+  Start();
+  const std::string none = ScpiNotANumber;
+  PhasorReading voltageOnly{50.0, MeasuredValue{0.2, 0.001}, std::nullopt, std::nullopt};
+  PhasorReading both{50.0, MeasuredValue{0.2, 0.001}, MeasuredValue{0.1, 0.002},
+                     MeasuredValue{60.0, 0.1}};
+  const double ohms = 2.0;
+  struct Case {
+    std::optional<PhasorReading> Phasor;
+    std::string Measured;      // MEAS:FREQ?;PHAS?;POW:AC?;:MEAS:IMP?;IND?;CAP?
+    std::string Uncertainties;  // FETC:UNC?
+  };
+  const Case cases[] = {
+      {std::nullopt, none + ";" + none + ";" + none + ";" + none + "," + none + ";" + none + ";" + none,
+       none + "," + none + "," + none + "," + none},
+      {voltageOnly, "50;" + none + ";" + none + ";" + none + "," + none + ";" + none + ";" + none,
+       "0.001," + none + "," + none + "," + none},
+      {both,
+       "50;60;" + ScpiNumberText(both.ActivePowerWatts()) + ";" + ScpiNumberText(ohms) + ",60;" +
+           ScpiNumberText(both.SeriesInductanceHenries()) + ";" + none,
+       "0.001,0.002,0.1," + ScpiNumberText(both.Impedance()->Uncertainty)},
+  };
+  Client client(Server->Port());
+  ASSERT_TRUE(client.Connected());
+  for (const Case &c : cases) {
+    Instrument.Next.Phasor = Instrument.Latest.Phasor = c.Phasor;
+    EXPECT_EQ(client.Query("MEAS:FREQ?;PHAS?;POW:AC?;:MEAS:IMP?;IND?;CAP?"), c.Measured);
+    EXPECT_EQ(client.Query("FETC:UNC?"), c.Uncertainties);
+  }
+  EXPECT_EQ(client.Query("SYST:ERR?"), "0,\"No error\"");
 }
 
 TEST_F(ScpiServerTest, ThrowsAwayALongLineAndGoesOn) {

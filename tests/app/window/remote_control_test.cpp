@@ -82,18 +82,28 @@ TEST(RemoteControl, GeneratorCommandsMoveTheSlidersAndEveryReadoutAsTheUserDoes)
   EXPECT_EQ(client.Ask("SOUR:FREQ 440;FREQ?"), "440");
   EXPECT_EQ(w.ToneFrequency, 440);
 
-  // The position whose output the source meter computes nearest to 1.1 V:
-  // 321 (1.1006 V); the read-outs show it in their 20 mV steps.
-  client.Send("SOUR:VOLT 1.1");
-  EXPECT_EQ(w.TrackBar1->Position(), 321);
-  EXPECT_EQ(f.S().Amplitude, 32100);
-  EXPECT_EQ(w.Panel6->Caption(), "1.08 V");
-  EXPECT_EQ(w.Panel10->Caption(), "1.08 V");
-  EXPECT_NEAR(client.Ask("SOUR:VOLT?").toDouble(), 1.1, 0.002);
+  // The position whose read-out value is nearest to 1 V: 299 (0.99893 V),
+  // shown rounded to 20 mV; the query answers the same value unrounded.
+  client.Send("SOUR:VOLT 1");
+  EXPECT_EQ(w.TrackBar1->Position(), 299);
+  EXPECT_EQ(f.S().Amplitude, 29900);
+  EXPECT_EQ(w.Panel6->Caption(), "1.00 V");
+  EXPECT_EQ(w.Panel10->Caption(), "1.00 V");
+  EXPECT_DOUBLE_EQ(client.Ask("SOUR:VOLT?").toDouble(), 29900 / 22.0 * 0.21 * 3.5 / 1000);
+  client.Send("SOUR:VOLT 0.5");
+  EXPECT_EQ(w.Panel6->Caption(), "0.50 V");
+  EXPECT_NEAR(client.Ask("SOUR:VOLT?").toDouble(), 0.5, 0.01);
 
-  // Beyond the slider: refused, nothing moves.
-  EXPECT_EQ(client.Ask("SOUR:FREQ 1000;:SYST:ERR?"), "-222,\"Data out of range\"");
-  EXPECT_EQ(w.TrackBar2->Position(), 440);
+  // Past the slider's end the slider rests at 999 and the tone plays what
+  // was set, as during a sweep; read-outs show the tone.
+  EXPECT_EQ(client.Ask("SOUR:FREQ 5000;FREQ?"), "5000");
+  EXPECT_EQ(w.TrackBar2->Position(), 999);
+  EXPECT_EQ(w.ToneFrequency, 5000);
+  EXPECT_EQ(w.Panel5->Caption(), "5000 Hz");
+  // Beyond the output's limit: refused, nothing moves.
+  EXPECT_EQ(client.Ask("SOUR:FREQ 9923;:SYST:ERR?"), "-222,\"Data out of range\"");
+  EXPECT_EQ(w.TrackBar2->Position(), 999);
+  EXPECT_EQ(w.ToneFrequency, 5000);
 
   client.Send("*RST");
   EXPECT_EQ(w.TrackBar2->Position(), 50);
@@ -178,6 +188,13 @@ TEST(RemoteControl, TheSweepGoesThroughTheRowsBoxesAndButtons) {
   EXPECT_EQ(f.S().SweepRunning, 0);
   EXPECT_FALSE(w.Timer1->Enabled());
   EXPECT_EQ(w.Button203->Caption(), "start");
+
+  // A sweep beyond the output's limit runs; the client is told in the queue.
+  w.Edit216->SetText("400");
+  EXPECT_EQ(client.Ask("SOUR:SWE:STAR 9000;STOP 10000;STEP 500;:INIT;:SYST:ERR?;:SOUR:SWE:STAT?"),
+            "301,\"Sweep beyond output limit; steps above 9922 Hz not played\";1");
+  EXPECT_EQ(w.SweepLimitSign->Caption(), QStringLiteral("nad 9922 Hz výstup nehraje"));
+  client.Send("ABOR");
   EXPECT_TRUE(f.Errors.empty());
 }
 
