@@ -177,7 +177,9 @@ std::optional<int32_t> InstrumentRemote::SweepBeyondOutputLimit() const {
 std::vector<RemoteSweepPoint> InstrumentRemote::SweepPoints() const {
   std::vector<RemoteSweepPoint> points;
   for (const SweepPoint &point : Instrument_.SweepPointsRecorded()) {
-    if (!point.Measured())
+    // A step whose input heard another frequency (beyond the output's limit,
+    // a miswired loop, an unrelated tone) measured nothing at its own.
+    if (!point.Measured() || point.ForeignInputHz())
       continue;
     // The fundamental's U1 and I1, true across frequency, as the plot
     // shows them (not a number for a channel without a tone); the meters'
@@ -188,9 +190,9 @@ std::vector<RemoteSweepPoint> InstrumentRemote::SweepPoints() const {
       };
       points.push_back({point.FrequencyHz, value(phasor->Volts), value(phasor->Amperes),
                         point.Ohms()});
-    }
-    else
+    } else {
       points.push_back({point.FrequencyHz, point.Volts(), point.Amperes(), point.Ohms()});
+    }
   }
   return points;
 }
