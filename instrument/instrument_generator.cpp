@@ -142,7 +142,7 @@ void TInstrument::Button203Click() {
   s.SweepSteps = plan.Steps;
   s.SweepTicks = 0;
   // The sweep runs as planned all the same; only its sign says that its
-  // last steps are silent.
+  // last steps come out folded back to other frequencies, not their own.
   std::optional<int32_t> beyond;
   if (!SweepWithinOutput(plan, AudioOut1->FrameRate))
     beyond = ToneLimitHz();

@@ -82,7 +82,9 @@ TEST_F(ReadingLog, EachMeasuredBufferGivesOneRowWithItsReadOutsAndTheTone) {
     if (!rows[r][3].empty()) {
       ++withTone;
       EXPECT_EQ(rows[r][3], "50") << r;
-      EXPECT_EQ(rows[r][4], "0.10") << r;
+      // The read-out's own value, 3000 / 22 × 0.21 × 3.5 mV, before its
+      // rounding to 0.10 V for display.
+      EXPECT_EQ(rows[r][4], "0.100227") << r;
     }
     EXPECT_EQ(rows[r][5], "0") << r;
   }
@@ -317,6 +319,6 @@ TEST_F(SweepLoop, AStepStoppedBeforeAnyBufferHeardItAloneHasNoPoint) {
   ASSERT_TRUE(W().SweepPlot()->ExportCsv(csv));
   const auto rows = CsvRows(csv);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"450", "", "", "", "", "", "", "", "", "",
-                                               "bez měření"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"450", "", "", "", "", "", "", "", "", "", "",
+                                               "", "bez měření"}));
 }
