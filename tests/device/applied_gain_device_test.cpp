@@ -19,17 +19,7 @@ namespace {
 constexpr double ServerStep = 3.1e-5;
 constexpr double Lowered = 35535.0 / 65535.0;
 
-class AppliedGainDevice : public ::testing::Test {
-protected:
-  void SetUp() override {
-    REQUIRE_TEST_SOUND_SERVER();
-    ResetServerVolumes();
-  }
-  void TearDown() override {
-    if (OnTestSoundServer())
-      ResetServerVolumes();
-  }
-};
+class AppliedGainDevice : public ServerVolumesTest {};
 
 TAudioControl *LineVolume(TAudioMixer &Mixer) {
   MixerLines lines = FindMixerLines(Mixer.Destinations);

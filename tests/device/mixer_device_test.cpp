@@ -23,17 +23,7 @@ std::vector<int16_t> TwoTones(double Seconds) {
   return samples;
 }
 
-class MixerDevice : public ::testing::Test {
-protected:
-  void SetUp() override {
-    REQUIRE_TEST_SOUND_SERVER();
-    ResetServerVolumes();
-  }
-  void TearDown() override {
-    if (OnTestSoundServer())
-      ResetServerVolumes();
-  }
-};
+class MixerDevice : public ServerVolumesTest {};
 
 TEST_F(MixerDevice, SoundServerMixerGivesTheOutputAndTheRecordingLine) {
   AlsaMixer mixer;

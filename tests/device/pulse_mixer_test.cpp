@@ -23,17 +23,7 @@ std::vector<int16_t> TwoTones(double Seconds) {
   return samples;
 }
 
-class PulseMixerDevice : public ::testing::Test {
-protected:
-  void SetUp() override {
-    REQUIRE_TEST_SOUND_SERVER();
-    ResetServerVolumes();
-  }
-  void TearDown() override {
-    if (OnTestSoundServer())
-      ResetServerVolumes();
-  }
-};
+class PulseMixerDevice : public ServerVolumesTest {};
 
 TEST_F(PulseMixerDevice, TreeHoldsTheDefaultSinkAsOutputAndTheDefaultSourceAsLine) {
   Pactl({"set-source-volume", "tz4_line.monitor", "50%", "100%"});

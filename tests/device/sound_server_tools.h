@@ -52,6 +52,20 @@ std::vector<long> PactlVolumes(const char *What, const char *Device);
 // Line input and output back at full volume, as the server started.
 void ResetServerVolumes();
 
+// A test of the mixer on the private server: skipped elsewhere, and the
+// server's volumes at full before and after it.
+class ServerVolumesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    REQUIRE_TEST_SOUND_SERVER();
+    ResetServerVolumes();
+  }
+  void TearDown() override {
+    if (OnTestSoundServer())
+      ResetServerVolumes();
+  }
+};
+
 // Plays interleaved stereo samples at 44100 frames/s into the sink whose
 // monitor is the default source (the line input), from construction on.
 class LinePlayer {
