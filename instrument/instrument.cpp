@@ -24,8 +24,8 @@ TInstrument::TInstrument(AudioDevices Devices, std::unique_ptr<SettingsFile> Set
   AudioIn1->FrameRate = 44100;
   AudioIn1->Stereo = true;
   AudioMixer1->MixerID = 0;
-  Timer1 = new TTimer(this);
-  Timer1->OnTimer = [this] { Timer1Timer(); };
+  SweepTimer = new TTimer(this);
+  SweepTimer->OnTimer = [this] { StepSweep(); };
   BindEvents();
   // The components count what they lose; once a second is soon enough for a
   // line that comes at most every ten seconds.
@@ -58,18 +58,18 @@ TInstrument::~TInstrument() {
 void TInstrument::BindEvents() {
   // Buffer events come from the audio components, on this thread.
   AudioIn1->OnBufferFilled = [this](void *Buffer, int32_t &Size) {
-    return AudioIn1BufferFilled(Buffer, Size);
+    return InputBufferFilled(Buffer, Size);
   };
   AudioOut1->OnFillBuffer = [this](void *Buffer, int32_t &Size) {
-    return AudioOut1FillBuffer(Buffer, Size);
+    return FillOutputBuffer(Buffer, Size);
   };
-  AudioIn1->OnLost = [this] { AudioIn1Lost(); };
-  AudioOut1->OnLost = [this] { AudioOut1Lost(); };
-  AudioIn1->OnRestored = [this] { AudioIn1Restored(); };
-  AudioOut1->OnRestored = [this] { AudioOut1Restored(); };
-  AudioIn1->OnMoved = [this](const std::string &Device) { AudioIn1Moved(Device); };
-  AudioMixer1->OnLost = [this] { AudioMixer1Lost(); };
-  AudioMixer1->OnReturned = [this] { return AudioMixer1Returned(); };
+  AudioIn1->OnLost = [this] { InputLost(); };
+  AudioOut1->OnLost = [this] { OutputLost(); };
+  AudioIn1->OnRestored = [this] { InputRestored(); };
+  AudioOut1->OnRestored = [this] { OutputRestored(); };
+  AudioIn1->OnMoved = [this](const std::string &Device) { InputMoved(Device); };
+  AudioMixer1->OnLost = [this] { MixerLost(); };
+  AudioMixer1->OnReturned = [this] { return MixerReturned(); };
   AudioIn1->OnDeviceChanged = [this] { AudioDeviceChanged(); };
   AudioOut1->OnDeviceChanged = [this] { AudioDeviceChanged(); };
 }
@@ -80,8 +80,8 @@ QString TInstrument::Start() {
   s.CurrentValue = 0.0;
   s.SourceValue = 0.0;
   ToneFrequency = 50;
-  SetTrackBar1Position(30);
-  s.Amplitude = TrackBar1.Position * 100;
+  SetAmplitudePosition(30);
+  s.Amplitude = AmplitudeSlider.Position * 100;
   emit AmplitudeChanged();
   s.VoltageGain = 0.865;
   // The current factor starts a little below the 0.03 that the first return
@@ -102,9 +102,9 @@ QString TInstrument::Start() {
   // a stream reports that its device is there.
   Routing_ = RoutingRenewal(mixerError.isEmpty());
 
-  Timer1->SetEnabled(false);
+  SweepTimer->SetEnabled(false);
   s.SourceMeterStopped = 0;
-  SetTrackBar2Position(50);
+  SetFrequencyPosition(50);
 
   AudioIn1->Start();
   if (!AudioOut1->Start())

@@ -7,10 +7,10 @@
 // below and follow it through its signals.
 //
 // The generator's controls are kept here as plain positions: the amplitude
-// slider `TrackBar1` (0..327) and the frequency slider `TrackBar2` (20..999),
-// moved as a slider moves (limited to its range, its change handler run only
-// by a real change), and the sweep's four entries as the texts their boxes
-// hold. The window's widgets mirror them.
+// position `AmplitudeSlider` (0..327) and the frequency position
+// `FrequencySlider` (20..999), moved as a slider moves (limited to its range,
+// applied only on a real change), and the sweep's four entries as texts.
+// A window mirrors them in its controls.
 
 #include <QObject>
 #include <QString>
@@ -66,12 +66,12 @@ public:
   // The mixer's volume control of the recording line source, found by the
   // mixer set-up; null when the mixer has none.
   TAudioControl *RecordingLineVolume = nullptr;
-  // The generator's sliders and the sweep's boxes.
-  SliderPosition TrackBar1{0, 327, 30};
-  SliderPosition TrackBar2{20, 999, 50};
+  // The generator's positions and the sweep's entries.
+  SliderPosition AmplitudeSlider{0, 327, 30};
+  SliderPosition FrequencySlider{20, 999, 50};
   const SweepEntryTexts &SweepEntries() const { return SweepEntries_; }
   // The sweep's timer: the interval between its steps.
-  TTimer *Timer1 = nullptr;
+  TTimer *SweepTimer = nullptr;
 
   // ----- start-up
   // The settings file's calibration and devices, before the streams start.
@@ -96,26 +96,27 @@ public:
   void MeasurePass();
 
   // ----- the sound components' events
-  bool AudioIn1BufferFilled(void *Buffer, int32_t &Size);
-  bool AudioOut1FillBuffer(void *Buffer, int32_t &Size);
-  void AudioIn1Lost();
-  void AudioOut1Lost();
-  void AudioIn1Restored();
-  void AudioOut1Restored();
-  void AudioMixer1Lost();
-  bool AudioMixer1Returned();
-  void AudioIn1Moved(const std::string &Device);
+  bool InputBufferFilled(void *Buffer, int32_t &Size);
+  bool FillOutputBuffer(void *Buffer, int32_t &Size);
+  void InputLost();
+  void OutputLost();
+  void InputRestored();
+  void OutputRestored();
+  void MixerLost();
+  bool MixerReturned();
+  void InputMoved(const std::string &Device);
   void AudioDeviceChanged();
 
   // ----- generator
-  // Moves a slider as the user does (the change handler runs only when it
-  // moves).
-  void SetTrackBar1Position(int32_t Position);
-  void SetTrackBar2Position(int32_t Position);
-  // The sliders' change handlers.
-  void TrackBar1Change();
-  void TrackBar2Change();
-  // The amplitude slider's output: the amplitude and the source needle.
+  // Moves a position as the user moves a slider (applied only when it
+  // changes).
+  void SetAmplitudePosition(int32_t Position);
+  void SetFrequencyPosition(int32_t Position);
+  // Take a position as it stands: the amplitude (and the output started if
+  // it stopped), or the tone frequency, 20 Hz at the least.
+  void ApplyAmplitudePosition();
+  void ApplyFrequencyPosition();
+  // The amplitude position's output: the amplitude and the source needle.
   void RefreshAmplitudeReadout();
   // The generator's output voltage as the read-outs show it.
   QString SourceVoltageText() const;
@@ -123,19 +124,20 @@ public:
   // output_limit.h), in hertz.
   int32_t ToneLimitHz() const;
   // Plays Hertz, a whole number from 10 to ToneLimitHz(): the frequency
-  // slider moves as near as its 20..999 reaches (its change handler runs as
-  // for the user's move) and rests there while the tone plays Hertz, as during
-  // a sweep. Outside that range it changes nothing and returns false.
+  // position moves as near as its 20..999 reaches (applied as for the user's
+  // move) and rests there while the tone plays Hertz, as during a sweep.
+  // Outside that range it changes nothing and returns false.
   bool SetToneFrequency(int32_t Hertz);
 
   // ----- sweep
   void SetSweepEntries(const SweepEntryTexts &Entries);
-  // The start/stop button: starts a sweep from the boxes, or stops the
-  // running one. A box that holds no whole number throws its message.
-  void Button203Click();
-  // The row's "zrušit": stops the sweep where it is.
-  void Button204Click();
-  void Timer1Timer();
+  // Starts a sweep from the entries, or stops the running one. An entry
+  // that holds no whole number throws its message.
+  void StartOrStopSweep();
+  // Stops the sweep where it is, whatever the entries hold.
+  void StopSweep();
+  // One step of the running sweep, due at each tick of SweepTimer.
+  void StepSweep();
   // The output's limit in hertz when the sweep started last has steps above
   // it (those play nothing worth measuring); none when all its steps play.
   std::optional<int32_t> SweepBeyondOutputLimitHz() const { return SweepBeyondOutput_; }
@@ -218,10 +220,11 @@ private:
   void RenewMixerRouting();
   void ReportLostSound();
   void PassDue();
-  void StopSweep();
+  // The sweep's timer off and the sweep marked stopped.
+  void EndSweep();
   void NoteSweepStep(int32_t Step);
   void EndSweepRecord();
-  // An entry's number as the start button reads it; an empty entry gets
+  // An entry's number as a sweep's start reads it; an empty entry gets
   // its default written into it first.
   int32_t ReadEntry(QString SweepEntryTexts::*Entry, const char *Default);
   // Sound watch.

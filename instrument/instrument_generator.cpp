@@ -1,4 +1,4 @@
-// The generator: the tone buffers, the amplitude and frequency sliders and
+// The generator: the tone buffers, the amplitude and frequency positions and
 // the automatic frequency sweep. The arithmetic lives in generator/: tone,
 // amplitude_readout, frequency_readout, integer_text, sweep, output_limit.
 #include <stdexcept>
@@ -11,7 +11,7 @@
 #include "instrument/instrument.h"
 #include "instrument/reading_record.h"
 
-bool TInstrument::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
+bool TInstrument::FillOutputBuffer(void *Buffer, int32_t &Size) {
   auto *samples = static_cast<int16_t *>(Buffer);
   const int32_t count = Size / 2;
   const int64_t filled = AudioOut1->FilledBuffers();
@@ -25,18 +25,18 @@ bool TInstrument::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
   return true;
 }
 
-void TInstrument::SetTrackBar1Position(int32_t Position) {
-  if (TrackBar1.MoveTo(Position))
-    TrackBar1Change();
+void TInstrument::SetAmplitudePosition(int32_t Position) {
+  if (AmplitudeSlider.MoveTo(Position))
+    ApplyAmplitudePosition();
 }
 
-void TInstrument::SetTrackBar2Position(int32_t Position) {
-  if (TrackBar2.MoveTo(Position))
-    TrackBar2Change();
+void TInstrument::SetFrequencyPosition(int32_t Position) {
+  if (FrequencySlider.MoveTo(Position))
+    ApplyFrequencyPosition();
 }
 
 void TInstrument::RefreshAmplitudeReadout() {
-  const AmplitudeReadout readout = AmplitudeReadoutFor(TrackBar1.Position, State().SourceMultiplier);
+  const AmplitudeReadout readout = AmplitudeReadoutFor(AmplitudeSlider.Position, State().SourceMultiplier);
   State().Amplitude = readout.Amplitude;
   State().SourceNeedleX = readout.SourceNeedleX;
   emit AmplitudeChanged();
@@ -44,22 +44,22 @@ void TInstrument::RefreshAmplitudeReadout() {
 
 QString TInstrument::SourceVoltageText() const {
   return QString::fromStdString(
-      AmplitudeReadoutFor(TrackBar1.Position, State().SourceMultiplier).VoltageText);
+      AmplitudeReadoutFor(AmplitudeSlider.Position, State().SourceMultiplier).VoltageText);
 }
 
-void TInstrument::TrackBar1Change() {
+void TInstrument::ApplyAmplitudePosition() {
   RefreshAmplitudeReadout();
   // Refused while the output runs (the new amplitude is heard anyway, it is
   // read per sample); starts it if both attempts at start-up failed.
   AudioOut1->Start();
 }
 
-void TInstrument::TrackBar2Change() {
-  ToneFrequency = TrackBar2.Position;
+void TInstrument::ApplyFrequencyPosition() {
+  ToneFrequency = FrequencySlider.Position;
   if (ToneFrequency < 20) {
     ToneFrequency = 20;
-    // Runs this handler once more, inside the call, for 20 Hz.
-    SetTrackBar2Position(20);
+    // Applies the position once more, inside the call, for 20 Hz.
+    SetFrequencyPosition(20);
   }
   emit FrequencyChanged();
 }
@@ -71,7 +71,7 @@ bool TInstrument::SetToneFrequency(int32_t Hertz) {
     return false;
   // As a sweep's step does: the slider goes as far as its range reaches, and
   // where that is its end, the tone keeps the frequency asked for.
-  SetTrackBar2Position(Hertz);
+  SetFrequencyPosition(Hertz);
   ToneFrequency = Hertz;
   emit FrequencyChanged();
   return true;
@@ -99,13 +99,13 @@ int32_t TInstrument::ReadEntry(QString SweepEntryTexts::*Entry, const char *Defa
   return *value;
 }
 
-void TInstrument::StopSweep() {
+void TInstrument::EndSweep() {
   State().SweepRunning = 0;
-  Timer1->SetEnabled(false);
+  SweepTimer->SetEnabled(false);
   emit SweepRunningChanged();
 }
 
-void TInstrument::Button203Click() {
+void TInstrument::StartOrStopSweep() {
   // All four entries are read, in this order, before anything else happens,
   // so a bad text leaves a running sweep running.
   ::SweepEntries entries;
@@ -116,7 +116,7 @@ void TInstrument::Button203Click() {
 
   ProcessState &s = State();
   if (s.SweepRunning == 1) {
-    StopSweep();
+    EndSweep();
     EndSweepRecord();
     return;
   }
@@ -153,33 +153,33 @@ void TInstrument::Button203Click() {
   // The start frequency plays from the next buffer; the slider and the
   // read-outs follow only with the first step.
   ToneFrequency = plan.Start;
-  Timer1->SetEnabled(true);
-  Timer1->SetInterval(s.SweepInterval);
+  SweepTimer->SetEnabled(true);
+  SweepTimer->SetInterval(s.SweepInterval);
   s.SweepRunning = 1;
   emit SweepRunningChanged();
   NoteSweepStep(0);
 }
 
-void TInstrument::Timer1Timer() {
+void TInstrument::StepSweep() {
   ProcessState &s = State();
   s.SweepTicks += 1;
   ToneFrequency = SweepFrequency(s.SweepStart, s.SweepTicks, s.SweepStep);
-  // When the slider, limited to 20..999, actually moves, its change handler
-  // runs inside this call and takes the slider's position as the frequency.
-  // Past 999 Hz the slider stays put and the computed frequency is kept.
-  SetTrackBar2Position(ToneFrequency);
+  // When the position, limited to 20..999, actually moves, it is applied
+  // inside this call and becomes the frequency. Past 999 Hz it stays put and
+  // the computed frequency is kept.
+  SetFrequencyPosition(ToneFrequency);
   if (ToneFrequency < 20) {
     ToneFrequency = 20;
-    SetTrackBar2Position(20);
+    SetFrequencyPosition(20);
   }
   emit FrequencyChanged();
   NoteSweepStep(s.SweepTicks);
   if (s.SweepTicks == s.SweepSteps)
-    StopSweep();
+    EndSweep();
 }
 
-void TInstrument::Button204Click() {
+void TInstrument::StopSweep() {
   // The generator keeps the frequency the sweep had reached.
-  StopSweep();
+  EndSweep();
   EndSweepRecord();
 }

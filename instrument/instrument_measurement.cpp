@@ -9,7 +9,7 @@
 #include "measure/phasor_calibration.h"
 #include "measure/phasor_measurement.h"
 
-bool TInstrument::AudioIn1BufferFilled(void *Buffer, int32_t &Size) {
+bool TInstrument::InputBufferFilled(void *Buffer, int32_t &Size) {
   ProcessState &s = State();
   StoreInputBuffer(Buffer, Size, s.InputSamples);
   s.FundamentalDue = true;

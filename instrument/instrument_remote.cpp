@@ -21,18 +21,18 @@ constexpr int BuffersToPassWithoutTimes = 1;
 constexpr int32_t StartFrequency = 50;         // Hz
 constexpr int32_t StartAmplitudePosition = 30;
 
-// The number in a sweep entry as the start button reads it: empty is the
+// The number in a sweep entry as a sweep's start reads it: empty is the
 // entry's default; a text that is no whole number reads as 0 here (the start
-// button refuses it).
+// refuses it).
 int32_t EntryNumber(const QString &Text, int32_t Default) {
   if (Text.isEmpty())
     return Default;
   return IntegerFromText(Text.toStdString()).value_or(0);
 }
 
-// Moves Slider to Position as the user does: the change handler runs also
-// when the slider is already there (a click that leaves it in place), so the
-// generator takes the slider's value whatever the sweep left.
+// Moves Slider to Position as the user does: the position is applied also
+// when it is already there (a click that leaves a slider in place), so the
+// generator takes the position's value whatever the sweep left.
 void MoveSlider(TInstrument &Instrument, SliderPosition TInstrument::*Slider,
                 void (TInstrument::*Change)(), void (TInstrument::*Set)(int32_t),
                 int32_t Position) {
@@ -96,15 +96,15 @@ RemoteRange InstrumentRemote::FrequencyRange() const {
 
 void InstrumentRemote::SetFrequency(int32_t Hertz) { Instrument_.SetToneFrequency(Hertz); }
 
-int32_t InstrumentRemote::AmplitudePosition() const { return Instrument_.TrackBar1.Position; }
+int32_t InstrumentRemote::AmplitudePosition() const { return Instrument_.AmplitudeSlider.Position; }
 
 RemoteRange InstrumentRemote::AmplitudeRange() const {
-  return {Instrument_.TrackBar1.Minimum, Instrument_.TrackBar1.Maximum};
+  return {Instrument_.AmplitudeSlider.Minimum, Instrument_.AmplitudeSlider.Maximum};
 }
 
 void InstrumentRemote::SetAmplitudePosition(int32_t Position) {
-  MoveSlider(Instrument_, &TInstrument::TrackBar1, &TInstrument::TrackBar1Change,
-             &TInstrument::SetTrackBar1Position, Position);
+  MoveSlider(Instrument_, &TInstrument::AmplitudeSlider, &TInstrument::ApplyAmplitudePosition,
+             &TInstrument::SetAmplitudePosition, Position);
 }
 
 // The read-out's own value, so that a client and the user read one voltage
@@ -115,7 +115,7 @@ double InstrumentRemote::OutputVoltsAt(int32_t Position) const {
   return static_cast<double>(OutputMillivolts(amplitude, multiplier) / MillivoltsPerVolt);
 }
 
-// The entries' defaults are those the start button writes into an empty one.
+// The entries' defaults are those a sweep's start writes into an empty one.
 RemoteSweepSettings InstrumentRemote::SweepSettings() const {
   const SweepEntryTexts &entries = Instrument_.SweepEntries();
   RemoteSweepSettings settings;
@@ -145,11 +145,10 @@ void InstrumentRemote::SetSweepSettings(const RemoteSweepSettings &Settings) {
 std::optional<std::string> InstrumentRemote::StartSweep() {
   if (SweepRunning())
     return "the sweep runs already";
-  // The start button's own handler: its refusal (an entry that holds no
-  // whole number) goes to the client, not into an error box
-  // on the screen.
+  // The user's own start command: its refusal (an entry that holds no whole
+  // number) goes to the client, not into an error box on the screen.
   try {
-    Instrument_.Button203Click();
+    Instrument_.StartOrStopSweep();
   } catch (const std::exception &refusal) {
     return std::string(refusal.what());
   }
@@ -160,11 +159,11 @@ void InstrumentRemote::AbortSweep() {
   if (!SweepRunning())
     return;
   try {
-    Instrument_.Button203Click();  // its stop branch
+    Instrument_.StartOrStopSweep();  // its stop branch
   } catch (const std::exception &) {
-    // An entry the user left with no whole number blocks the stop button;
-    // the row's "zrušit" stops the sweep all the same.
-    Instrument_.Button204Click();
+    // An entry the user left with no whole number blocks the start/stop
+    // command; stopping where the sweep is works all the same.
+    Instrument_.StopSweep();
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Remote control's view of the instrument: the readings from the process
-// state, the generator and the sweep through the instrument's sliders, sweep
-// entries and start button, so that a remote command acts exactly as the
-// user's action and every read-out of a window follows.
+// state, the generator and the sweep through the instrument's positions,
+// sweep entries and sweep commands, so that a remote command acts exactly as
+// the user's action and every read-out of a window follows.
 
 #include <QObject>
 #include <cstdint>

@@ -49,7 +49,7 @@ void Watch(BufferWatchdog &Watchdog, QTimer &Timer, bool Running) {
 
 // ------------------------------------------------------------ streams
 
-void TInstrument::AudioIn1Lost() {
+void TInstrument::InputLost() {
   // The next pass measures silence: 0.00 V, 0.0 mA, needles at zero, and the
   // level switching returns to full level by its own rule.
   ClearInputSamples(State().InputSamples);
@@ -59,17 +59,17 @@ void TInstrument::AudioIn1Lost() {
   PassDue();
 }
 
-void TInstrument::AudioOut1Lost() {
+void TInstrument::OutputLost() {
   Routing_.StreamLost();
   WatchOutput(false);
 }
 
-void TInstrument::AudioIn1Restored() {
+void TInstrument::InputRestored() {
   WatchInput(true);
   RenewMixerRouting();
 }
 
-void TInstrument::AudioOut1Restored() {
+void TInstrument::OutputRestored() {
   WatchOutput(true);
   RenewMixerRouting();
 }
@@ -110,12 +110,12 @@ void TInstrument::ReportLostSound() {
 // returned server; meanwhile the sign says that the levels are not the
 // program's.
 
-void TInstrument::AudioMixer1Lost() {
+void TInstrument::MixerLost() {
   Routing_.StreamLost();
   RefreshSoundSign();
 }
 
-bool TInstrument::AudioMixer1Returned() {
+bool TInstrument::MixerReturned() {
   if (Routing_.Due()) {
     // Tried again at every retry of the server until it works: one line per
     // different reason, not one every two seconds.
@@ -214,7 +214,7 @@ void TInstrument::WatchOutput(bool Running) {
   RefreshSoundSign();
 }
 
-void TInstrument::AudioIn1Moved(const std::string &Device) {
+void TInstrument::InputMoved(const std::string &Device) {
   // Following the default input is what the user chose ("výchozí"): when the
   // server's default changes, the recording goes with it and measures what
   // was asked for. Only a chosen device that the server moved away from is

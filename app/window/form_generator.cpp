@@ -42,7 +42,7 @@ private:
 }  // namespace
 
 bool TForm1::AudioOut1FillBuffer(void *Buffer, int32_t &Size) {
-  return Core_->AudioOut1FillBuffer(Buffer, Size);
+  return Core_->FillOutputBuffer(Buffer, Size);
 }
 
 void TForm1::FollowInstrument() {
@@ -56,11 +56,11 @@ void TForm1::FollowInstrument() {
     FollowingInstrument_ = was;
   };
   connect(&core, &TInstrument::AmplitudeChanged, this, [this, following] {
-    following([this] { TrackBar1->SetPosition(Core_->TrackBar1.Position); });
+    following([this] { TrackBar1->SetPosition(Core_->AmplitudeSlider.Position); });
     ShowSourceVoltage();
   });
   connect(&core, &TInstrument::FrequencyChanged, this, [this, following] {
-    following([this] { TrackBar2->SetPosition(Core_->TrackBar2.Position); });
+    following([this] { TrackBar2->SetPosition(Core_->FrequencySlider.Position); });
     ShowFrequency();
   });
   connect(&core, &TInstrument::SweepEntriesChanged, this, [this, following] {
@@ -114,22 +114,22 @@ void TForm1::ShowSourceVoltage() {
 void TForm1::TrackBar1Change(QObject *) {
   if (FollowingInstrument_)
     return;
-  Core_->TrackBar1.Position = TrackBar1->Position();
-  Core_->TrackBar1Change();
+  Core_->AmplitudeSlider.Position = TrackBar1->Position();
+  Core_->ApplyAmplitudePosition();
 }
 
 void TForm1::TrackBar2Change(QObject *) {
   if (FollowingInstrument_)
     return;
-  Core_->TrackBar2.Position = TrackBar2->Position();
-  Core_->TrackBar2Change();
+  Core_->FrequencySlider.Position = TrackBar2->Position();
+  Core_->ApplyFrequencyPosition();
 }
 
-void TForm1::Button203Click(QObject *) { Core_->Button203Click(); }
+void TForm1::Button203Click(QObject *) { Core_->StartOrStopSweep(); }
 
-void TForm1::Timer1Timer(QObject *) { Core_->Timer1Timer(); }
+void TForm1::Timer1Timer(QObject *) { Core_->StepSweep(); }
 
 void TForm1::Button204Click(QObject *) {
   Panel215->hide();
-  Core_->Button204Click();
+  Core_->StopSweep();
 }

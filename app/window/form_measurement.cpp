@@ -4,7 +4,7 @@
 #include "measure/readout_text.h"
 
 bool TForm1::AudioIn1BufferFilled(void *Buffer, int32_t &Size) {
-  return Core_->AudioIn1BufferFilled(Buffer, Size);
+  return Core_->InputBufferFilled(Buffer, Size);
 }
 
 void TForm1::MeasureVoltage() {

@@ -17,7 +17,7 @@ TForm1::TForm1(AudioDevices Devices, TApplication &Application,
   AudioIn1 = Core_->AudioIn1;
   AudioOut1 = Core_->AudioOut1;
   AudioMixer1 = Core_->AudioMixer1;
-  Timer1 = Core_->Timer1;
+  Timer1 = Core_->SweepTimer;
   Application_.MainForm = this;
 
   CreateControls();

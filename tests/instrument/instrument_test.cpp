@@ -92,9 +92,9 @@ TEST(Instrument, SliderPositionsSetTheTone) {
   CoreFixture f;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Frequency);
-    f.Core->SetTrackBar1Position(c.Amplitude);
-    f.Core->SetTrackBar2Position(c.Frequency);
-    const int32_t amplitude = AmplitudeReadoutFor(f.Core->TrackBar1.Position).Amplitude;
+    f.Core->SetAmplitudePosition(c.Amplitude);
+    f.Core->SetFrequencyPosition(c.Frequency);
+    const int32_t amplitude = AmplitudeReadoutFor(f.Core->AmplitudeSlider.Position).Amplitude;
     EXPECT_EQ(f.Core->ToneFrequency, c.Hertz);
     EXPECT_EQ(f.Core->State().Amplitude, amplitude);
     f.Out->PlayOne();
@@ -114,16 +114,16 @@ TEST(Instrument, ASweepStepsThroughItsEntriesWithoutAWindow) {
   QObject::connect(f.Core.get(), &TInstrument::SweepStepSet,
                    [&](int32_t) { steps.push_back(f.Core->ToneFrequency); });
   f.Core->SetSweepEntries({"700", "1200", "1", "100"});
-  f.Core->Button203Click();
-  EXPECT_TRUE(f.Core->Timer1->Enabled());
-  while (f.Core->Timer1->Enabled() && steps.size() < 50)
-    f.Core->Timer1Timer();
+  f.Core->StartOrStopSweep();
+  EXPECT_TRUE(f.Core->SweepTimer->Enabled());
+  while (f.Core->SweepTimer->Enabled() && steps.size() < 50)
+    f.Core->StepSweep();
   EXPECT_EQ(steps, (std::vector<int32_t>{700, 800, 900, 999, 1100, 1200}));
   EXPECT_EQ(f.Core->State().SweepRunning, 0);
   // A bad entry refuses the start and says why; nothing runs.
   f.Core->SetSweepEntries({"abc", "1200", "1", "100"});
-  EXPECT_THROW(f.Core->Button203Click(), std::runtime_error);
-  EXPECT_FALSE(f.Core->Timer1->Enabled());
+  EXPECT_THROW(f.Core->StartOrStopSweep(), std::runtime_error);
+  EXPECT_FALSE(f.Core->SweepTimer->Enabled());
 }
 
 // A frequency set from outside the slider plays as a sweep's step does: the
@@ -147,7 +147,7 @@ TEST(Instrument, TheToneIsSetToAnyWholeHertzUpToTheOutputsLimit) {
     SCOPED_TRACE(c.Asked);
     changes = 0;
     EXPECT_EQ(f.Core->SetToneFrequency(c.Asked), c.Taken);
-    EXPECT_EQ(f.Core->TrackBar2.Position, c.Slider);
+    EXPECT_EQ(f.Core->FrequencySlider.Position, c.Slider);
     EXPECT_EQ(f.Core->ToneFrequency, c.Hertz);
     EXPECT_EQ(changes > 0, c.Taken);
   }
@@ -171,17 +171,17 @@ TEST(Instrument, ASweepBeyondTheOutputsLimitRunsAndIsMarked) {
   QObject::connect(f.Core.get(), &TInstrument::SweepStepSet,
                    [&](int32_t) { steps.push_back(f.Core->ToneFrequency); });
   f.Core->SetSweepEntries({"9000", "10000", "1", "500"});
-  f.Core->Button203Click();
+  f.Core->StartOrStopSweep();
   EXPECT_EQ(f.Core->SweepBeyondOutputLimitHz(), 9922);
   EXPECT_EQ(signs, 1);
-  while (f.Core->Timer1->Enabled() && steps.size() < 50)
-    f.Core->Timer1Timer();
+  while (f.Core->SweepTimer->Enabled() && steps.size() < 50)
+    f.Core->StepSweep();
   // The step on which the slider reaches its end plays 999 Hz, as designed.
   EXPECT_EQ(steps, (std::vector<int32_t>{9000, 999, 10000}));
   // It stays with the sweep that caused it, also once that one has ended.
   EXPECT_EQ(f.Core->SweepBeyondOutputLimitHz(), 9922);
   f.Core->SetSweepEntries({"9000", "9500", "1", "500"});
-  f.Core->Button203Click();
+  f.Core->StartOrStopSweep();
   EXPECT_EQ(f.Core->SweepBeyondOutputLimitHz(), std::nullopt);
   EXPECT_EQ(signs, 2);
 }
