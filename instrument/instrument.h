@@ -128,6 +128,10 @@ public:
   // move) and rests there while the tone plays Hertz, as during a sweep.
   // Outside that range it changes nothing and returns false.
   bool SetToneFrequency(int32_t Hertz);
+  // Plays the frequency typed as Text (instrument/typed_frequency.h) through
+  // SetToneFrequency; a text that is no such frequency changes nothing.
+  // Returns why it was refused, in Czech; empty when it plays.
+  QString EnterToneFrequency(const QString &Text);
 
   // ----- sweep
   void SetSweepEntries(const SweepEntryTexts &Entries);

@@ -10,6 +10,7 @@
 #include "generator/tone.h"
 #include "instrument/instrument.h"
 #include "instrument/reading_record.h"
+#include "instrument/typed_frequency.h"
 
 bool TInstrument::FillOutputBuffer(void *Buffer, int32_t &Size) {
   auto *samples = static_cast<int16_t *>(Buffer);
@@ -75,6 +76,14 @@ bool TInstrument::SetToneFrequency(int32_t Hertz) {
   ToneFrequency = Hertz;
   emit FrequencyChanged();
   return true;
+}
+
+QString TInstrument::EnterToneFrequency(const QString &Text) {
+  const TypedFrequency typed = ReadTypedFrequency(Text.toStdString(), ToneLimitHz());
+  if (!typed.Hertz)
+    return QString::fromStdString(typed.Refusal);
+  SetToneFrequency(*typed.Hertz);
+  return {};
 }
 
 void TInstrument::SetSweepEntries(const SweepEntryTexts &Entries) {

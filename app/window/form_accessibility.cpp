@@ -83,6 +83,7 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
   new SliderReading(Form.TrackBar2, [](int Position) {
     return Text(FrequencyReadoutFor(Position).PanelText);
   });
+  Form.FrequencyEntry->setAccessibleName(QStringLiteral("frekvence generátoru, Hz"));
 
   // The sweep row's labels are separate boxes laid under the value boxes.
   Form.Edit206->setAccessibleName(QStringLiteral("od frekvence, Hz"));
@@ -94,13 +95,13 @@ InstrumentPanel *MakeFormAccessible(TForm1 &Form) {
   Form.ComboBox212->setAccessibleName(QStringLiteral("krok změny frekvence, způsob"));
   Form.ComboBox212->setAccessibleDescription(QStringLiteral("volba rozmítání nemění"));
   // Tab runs in reading order, and the first focus lands on the first
-  // instrument shown: the instruments top to bottom, the sliders, then the
-  // sweep row left to right. Qt 6.4 moves nothing behind the last widget of
-  // the focus chain, which the instruments were when they were added, so the
-  // chain is laid from the box before the first slider on (before that box
-  // leaves the Tab order below).
+  // instrument shown: the instruments top to bottom, the sliders and the
+  // typed frequency, then the sweep row left to right. Qt 6.4 moves nothing
+  // behind the last widget of the focus chain, which the instruments were
+  // when they were added, so the chain is laid from the box before the first
+  // slider on (before that box leaves the Tab order below).
   QWidget *const chain[] = {ammeter, voltmeter, source, Form.TrackBar1, Form.TrackBar2,
-                            Form.Edit206, Form.Edit216, Form.ComboBox212, Form.Edit223,
+                            Form.FrequencyEntry, Form.Edit206, Form.Edit216, Form.ComboBox212, Form.Edit223,
                             Form.Edit222, Form.Button203, Form.Button204};
   QWidget *previous = Form.TrackBar1->previousInFocusChain();
   for (QWidget *next : chain) {

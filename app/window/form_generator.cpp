@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QString>
+#include <QToolTip>
 
 #include "app/plot/sweep_plot_window.h"
 #include "app/window/main_window.h"
@@ -94,6 +95,35 @@ void TForm1::ShowFrequency() {
   const FrequencyReadout readout = FrequencyReadoutFor(ToneFrequency);
   Panel5->SetCaption(QString::fromStdString(readout.PanelText));
   Panel18->SetCaption(QString::fromStdString(readout.SliderCaption));
+  // What the user is typing stays until Enter; otherwise the box shows what
+  // plays, also after a sweep's step or a remote client's change.
+  if (!(FrequencyEntry->hasFocus() && FrequencyEntry->isModified())) {
+    FrequencyEntry->SetText(QString::number(ToneFrequency));
+    FrequencyEntry->setModified(false);
+  }
+}
+
+void TForm1::FrequencyEntered() {
+  const QString refusal = Core_->EnterToneFrequency(FrequencyEntry->Text());
+  ShowFrequencyRefusal(refusal);
+  if (refusal.isEmpty()) {
+    FrequencyEntry->setModified(false);
+    ShowFrequency();
+  }
+}
+
+void TForm1::ShowFrequencyRefusal(const QString &Refusal) {
+  // Beside the box, not in a box of its own: the measurement goes on, and
+  // the entry can be corrected at once.
+  FrequencyEntry->setStyleSheet(Refusal.isEmpty() ? QString()
+                                                  : QStringLiteral("border: 2px solid red;"));
+  FrequencyEntry->setToolTip(Refusal);
+  FrequencyEntry->setAccessibleDescription(Refusal);
+  if (Refusal.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(FrequencyEntry->mapToGlobal(QPoint(0, FrequencyEntry->height())), Refusal,
+                       FrequencyEntry);
 }
 
 void TForm1::ShowSweepLimitSign() {

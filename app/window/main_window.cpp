@@ -62,6 +62,8 @@ void TForm1::BindEvents() {
   Timer1->OnTimer = bind(&TForm1::Timer1Timer);
   Button203->OnClick = bind(&TForm1::Button203Click);
   Button204->OnClick = bind(&TForm1::Button204Click);
+  connect(FrequencyEntry, &QLineEdit::returnPressed, this,
+          [this] { Application_.Guarded([this] { FrequencyEntered(); }); });
   automat1->OnClick = bind(&TForm1::automat1Click);
   rukovstejnosmrnvoltmetr1->OnClick = bind(&TForm1::rukovstejnosmrnvoltmetr1Click);
   rukovstdavvoltmetr1->OnClick = bind(&TForm1::rukovstdavvoltmetr1Click);

@@ -104,6 +104,9 @@ public:
   // Beside the sweep row, while it shows: that the sweep started last goes
   // beyond what the output plays (form_generator.cpp).
   TPanel *SweepLimitSign = nullptr;
+  // The frequency typed in hertz, laid over the frequency caption's read-out
+  // and showing what is played; Enter plays it (form_generator.cpp).
+  TEdit *FrequencyEntry = nullptr;
   TMenuItem *automat1 = nullptr;
   // The menu "NASTAVENÍ" (form_settings.cpp).
   TMenuItem *nastaveni1 = nullptr;
@@ -202,6 +205,9 @@ private:
   void ShowFrequency();
   // SweepLimitSign's text from the core; shown only beside the row.
   void ShowSweepLimitSign();
+  // Enter in FrequencyEntry: the core plays it, or the box says why not.
+  void FrequencyEntered();
+  void ShowFrequencyRefusal(const QString &Refusal);
 
   // Measurement (form_measurement.cpp).
   void MeasureVoltage();

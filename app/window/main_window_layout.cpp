@@ -164,6 +164,11 @@ void TForm1::CreateControls() {
                                {kSansSerif, 11, true, Colors::WindowText}, Colors::BtnFace,
                                TBevelCut::Lowered, TBevelCut::Raised, 1, false,
                                TAlignment::LeftJustify});
+  // Over the caption's bracketed read-out, right of "frekvence": the caption
+  // box has no room beside it, and what the box shows is that read-out's
+  // number anyway. Panel18 itself stays as designed.
+  FrequencyEntry = MakeEdit(Panel18, 66, 7, 53, 21, QStringLiteral("50"),
+                            {kSansSerif, 11, true, Colors::Black}, Colors::White);
 
   // The sweep editor row. Its wide boxes are labels whose blanks leave room
   // for the narrow value boxes laid over them.

@@ -161,6 +161,7 @@ TEST(InstrumentAccessibility, SlidersReadAsWhatTheySetAndSweepBoxesByTheirLabels
       {w.Edit216, "do frekvence, Hz"},
       {w.Edit223, "krok změny frekvence, Hz"},
       {w.Edit222, "prodleva mezi kroky, s"},
+      {w.FrequencyEntry, "frekvence generátoru, Hz"},
       // The label boxes under them, by their words.
       {w.Edit225, "od frekvence Hz"},
       {w.Edit227, "do frekvence Hz"},
@@ -194,7 +195,7 @@ TEST(InstrumentAccessibility, TabRunsInReadingOrderFromTheFirstInstrumentShown) 
     return names;
   };
   const std::vector<std::string> all = {"ampérmetr", "voltmetr", "střídavý zdroj", "amplituda", "frekvence",
-                                        "od frekvence, Hz", "do frekvence, Hz", "(combo box)",
+                                        "frekvence generátoru, Hz", "od frekvence, Hz", "do frekvence, Hz", "(combo box)",
                                         "krok změny frekvence, Hz", "prodleva mezi kroky, s", "start", "zrušit"};
   EXPECT_EQ(tabStops(), all);
 
