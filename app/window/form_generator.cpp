@@ -122,8 +122,9 @@ void TForm1::ShowFrequencyRefusal(const QString &Refusal) {
   if (Refusal.isEmpty())
     QToolTip::hideText();
   else
-    QToolTip::showText(FrequencyEntry->mapToGlobal(QPoint(0, FrequencyEntry->height())), Refusal,
-                       FrequencyEntry);
+    // Above the box: below it the window ends.
+    QToolTip::showText(FrequencyEntry->mapToGlobal(QPoint(0, -2 * FrequencyEntry->height())),
+                       Refusal, FrequencyEntry);
 }
 
 void TForm1::ShowSweepLimitSign() {

@@ -167,7 +167,7 @@ void TForm1::CreateControls() {
   // Over the caption's bracketed read-out, right of "frekvence": the caption
   // box has no room beside it, and what the box shows is that read-out's
   // number anyway. Panel18 itself stays as designed.
-  FrequencyEntry = MakeEdit(Panel18, 66, 7, 53, 21, QStringLiteral("50"),
+  FrequencyEntry = MakeEdit(Panel18, 54, 7, 65, 21, QStringLiteral("50"),
                             {kSansSerif, 11, true, Colors::Black}, Colors::White);
 
   // The sweep editor row. Its wide boxes are labels whose blanks leave room
