@@ -44,11 +44,11 @@ std::optional<double> UncertaintyOf(const std::optional<MeasuredValue> &Measured
   return Measured ? std::optional(Measured->Uncertainty) : std::nullopt;
 }
 
-// What the fundamental's reading gives for Get, none without a reading.
-template <typename Getter>
-auto FromPhasor(const std::optional<PhasorReading> &Phasor, Getter Get)
-    -> decltype(Get(*Phasor)) {
-  return Phasor ? Get(*Phasor) : std::nullopt;
+// A buffer without a fundamental reads as a reading of nothing: every
+// value and everything derived from them is none.
+const PhasorReading &ReadingOrNone(const std::optional<PhasorReading> &Phasor) {
+  static const PhasorReading none;
+  return Phasor ? *Phasor : none;
 }
 
 // The answer of a measuring query from the buffer's readings. Whatever the
@@ -57,27 +57,19 @@ auto FromPhasor(const std::optional<PhasorReading> &Phasor, Getter Get)
 // both.
 std::string MeasuredText(ScpiCommand Command, const RemoteReading &Reading) {
   const std::optional<PhasorReading> &phasor = Reading.Phasor;
-  const auto phase = [](const PhasorReading &P) { return ValueOf(P.PhaseDegrees); };
+  const PhasorReading &p = ReadingOrNone(phasor);
   switch (Command) {
   case ScpiCommand::MeasureVoltage: return ScpiNumberText(Reading.Volts);
   case ScpiCommand::MeasureCurrent: return ScpiNumberText(Reading.Amperes);
   case ScpiCommand::Read: return PairText(Reading.Volts, Reading.Amperes);
   case ScpiCommand::MeasureFrequency:
     return ScpiNumberText(phasor ? std::optional(phasor->FrequencyHz) : std::nullopt);
-  case ScpiCommand::MeasurePhase: return ScpiNumberText(FromPhasor(phasor, phase));
-  case ScpiCommand::MeasurePower:
-    return ScpiNumberText(
-        FromPhasor(phasor, [](const PhasorReading &P) { return P.ActivePowerWatts(); }));
+  case ScpiCommand::MeasurePhase: return ScpiNumberText(ValueOf(p.PhaseDegrees));
+  case ScpiCommand::MeasurePower: return ScpiNumberText(p.ActivePowerWatts());
   case ScpiCommand::MeasureImpedance:
-    return ScpiNumberText(
-               FromPhasor(phasor, [](const PhasorReading &P) { return P.ImpedanceOhms(); })) +
-           "," + ScpiNumberText(FromPhasor(phasor, phase));
-  case ScpiCommand::MeasureInductance:
-    return ScpiNumberText(
-        FromPhasor(phasor, [](const PhasorReading &P) { return P.SeriesInductanceHenries(); }));
-  case ScpiCommand::MeasureCapacitance:
-    return ScpiNumberText(
-        FromPhasor(phasor, [](const PhasorReading &P) { return P.SeriesCapacitanceFarads(); }));
+    return ScpiNumberText(p.ImpedanceOhms()) + "," + ScpiNumberText(ValueOf(p.PhaseDegrees));
+  case ScpiCommand::MeasureInductance: return ScpiNumberText(p.SeriesInductanceHenries());
+  case ScpiCommand::MeasureCapacitance: return ScpiNumberText(p.SeriesCapacitanceFarads());
   default: return {};
   }
 }
@@ -85,11 +77,10 @@ std::string MeasuredText(ScpiCommand Command, const RemoteReading &Reading) {
 // u(U1), u(I1), u(φ), u(|Z|) of a buffer's fundamental, each none where
 // the buffer gave no such reading.
 std::string UncertaintiesText(const std::optional<PhasorReading> &Phasor) {
-  const std::optional<double> uncertainties[] = {
-      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.Volts); }),
-      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.Amperes); }),
-      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.PhaseDegrees); }),
-      FromPhasor(Phasor, [](const PhasorReading &P) { return UncertaintyOf(P.Impedance()); })};
+  const PhasorReading &p = ReadingOrNone(Phasor);
+  const std::optional<double> uncertainties[] = {UncertaintyOf(p.Volts), UncertaintyOf(p.Amperes),
+                                                 UncertaintyOf(p.PhaseDegrees),
+                                                 UncertaintyOf(p.Impedance())};
   std::string text;
   for (const std::optional<double> &u : uncertainties)
     text += (text.empty() ? "" : ",") + ScpiNumberText(u);
