@@ -3,31 +3,27 @@
 #include <charconv>
 #include <cmath>
 
-std::string DecimalText(double Value, int Decimals) {
+namespace {
+std::string NumberText(double Value, std::chars_format Format, int Precision) {
   if (!std::isfinite(Value))
     return {};
   // Negative zero would read "-0.00".
   if (Value == 0.0)
     Value = 0.0;
   char text[64];
-  const auto result =
-      std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed, Decimals);
+  const auto result = std::to_chars(text, text + sizeof text, Value, Format, Precision);
   if (result.ec != std::errc())
     return {};
   return std::string(text, result.ptr);
 }
+}  // namespace
+
+std::string DecimalText(double Value, int Decimals) {
+  return NumberText(Value, std::chars_format::fixed, Decimals);
+}
 
 std::string SignificantText(double Value, int Digits) {
-  if (!std::isfinite(Value))
-    return {};
-  if (Value == 0.0)
-    Value = 0.0;
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, Value,
-                                    std::chars_format::scientific, Digits - 1);
-  if (result.ec != std::errc())
-    return {};
-  return std::string(text, result.ptr);
+  return NumberText(Value, std::chars_format::scientific, Digits - 1);
 }
 
 std::string CsvField(std::string_view Text) {
