@@ -19,6 +19,10 @@ long double OutputMillivolts(int32_t Amplitude, double Multiplier) {
   return Amplitude / 22.0L * 0.21L * 3.5L * Multiplier;
 }
 
+double OutputVolts(int32_t Amplitude, double Multiplier) {
+  return static_cast<double>(OutputMillivolts(Amplitude, Multiplier) / 1000);
+}
+
 double AmplitudeVolts(int32_t Amplitude, double Multiplier) {
   const long double millivolts = OutputMillivolts(Amplitude, Multiplier);
   const auto steps = static_cast<int64_t>(std::nearbyint(millivolts / MillivoltsPerStep));

@@ -23,3 +23,6 @@ double AmplitudeVolts(int32_t Amplitude, double Multiplier = 1.0);
 
 // The output voltage in millivolts before the read-out's rounding to 20 mV.
 long double OutputMillivolts(int32_t Amplitude, double Multiplier);
+// The same in volts: the generator's one output voltage, which the log and
+// remote control give and the read-out rounds for display.
+double OutputVolts(int32_t Amplitude, double Multiplier);

@@ -175,8 +175,7 @@ void TInstrument::RecordMeasuredBuffer() {
     if (tone) {
       row.FrequencyHz = tone->FrequencyHz;
       // Unrounded: the read-out rounds this same value to 20 mV for display.
-      row.AmplitudeVolts = static_cast<double>(
-          OutputMillivolts(tone->Amplitude, s.SourceMultiplier) / MillivoltsPerVolt);
+      row.AmplitudeVolts = OutputVolts(tone->Amplitude, s.SourceMultiplier);
     }
     row.InputLowered = s.GainReduced != 0;
     row.Fundamental = s.Fundamental;

@@ -112,7 +112,7 @@ void InstrumentRemote::SetAmplitudePosition(int32_t Position) {
 double InstrumentRemote::OutputVoltsAt(int32_t Position) const {
   const double multiplier = Instrument_.State().SourceMultiplier;
   const int32_t amplitude = AmplitudeReadoutFor(Position, multiplier).Amplitude;
-  return static_cast<double>(OutputMillivolts(amplitude, multiplier) / MillivoltsPerVolt);
+  return OutputVolts(amplitude, multiplier);
 }
 
 // The entries' defaults are those a sweep's start writes into an empty one.

@@ -52,7 +52,7 @@ public:
   void SetAmplitudePosition(int32_t NewPosition) override { Position = NewPosition; }
   // The read-out's value before its rounding, uncalibrated.
   double OutputVoltsAt(int32_t At) const override {
-    return static_cast<double>(OutputMillivolts(At * 100, 1.0) / 1000);
+    return OutputVolts(At * 100, 1.0);
   }
   RemoteSweepSettings SweepSettings() const override { return Sweep; }
   void SetSweepSettings(const RemoteSweepSettings &Settings) override { Sweep = Settings; }
