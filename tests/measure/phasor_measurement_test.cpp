@@ -367,8 +367,7 @@ TEST(PhasorCalibration, PhaseOffsetAndMissingChannels) {
 TEST(PhasorCalibration, TheUncertaintyAgreesWithTheScatterOfNoisyBuffers) {
   // Tones with white noise at several signal-to-noise ratios: the standard
   // deviation of φ and |Z| over many buffers against the mean uncertainty
-  // each buffer reported, within a factor 1.5 either way; and 1.2 for the
-  // tones that stand well clear of the noise.
+  // each buffer reported, within a factor 1.5 either way.
   const struct {
     const char *Name;
     Tone T;
